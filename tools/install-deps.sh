@@ -1,0 +1,28 @@
+#!/bin/sh
+# Installs the Debian packages this project needs to build, run and test.
+# Safe to run repeatedly: only missing packages are fetched.
+set -eu
+
+BUILD_PKGS="build-essential cmake pkg-config libwxgtk3.2-dev libgdcm-dev libgdcm-tools \
+libglew-dev libglu1-mesa-dev libgl1-mesa-dri libgtest-dev libbenchmark-dev"
+TEST_PKGS="xvfb xauth openbox xdotool wmctrl imagemagick x11-utils clang libclang-rt-14-dev"
+
+want="$BUILD_PKGS"
+if [ "${1:-}" = "--test" ]; then
+    want="$want $TEST_PKGS"
+fi
+
+missing=""
+for p in $want; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+if [ -n "$missing" ]; then
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    echo "Installing:$missing"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi
