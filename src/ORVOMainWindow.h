@@ -1,0 +1,119 @@
+// The main window controller: owns everything that works on the current volume
+// and dispatches the commands of the layout's controls by window identifier.
+#ifndef ORVO_MAIN_WINDOW_H
+#define ORVO_MAIN_WINDOW_H
+
+#include <string>
+
+#include <wx/wx.h>
+
+#include "MainWindows.h"
+#include "orvoData.h"
+#include "orvoDefs.h"
+
+class Import;
+class Enhance;
+class Interactions;
+class TransferCanvas;
+class wxGLVolumeRender;
+
+class ORVOMainWindow : public MainWindow {
+public:
+    // Builds the frame titled "Volume Rendering", 980 x 700, with both dialogs
+    // created and hidden and no volume.
+    explicit ORVOMainWindow(wxWindow* parent);
+    // Takes down the pipeline, then deletes the dialogs, the view sizers, the
+    // enhancer and the importer (with the record it owns).
+    virtual ~ORVOMainWindow();
+
+    // The dimensionality of the DICOM file at `path`: 3 for rows, columns and
+    // frames all greater than 1, 2 for rows and columns, 1 for one of them,
+    // 0 otherwise and for a file that cannot be read as DICOM.
+    int getImageDim(std::string path);
+    // Replaces the current volume by the series at `path` (a directory of
+    // slices or one file) and enhances it.
+    void importDICOM(std::string path);
+
+    // What follows each import command's dialog, for a chosen `path`: shows
+    // the path in the status bar and, unless the file is refused (file
+    // command only, with an error box), replaces the volume and rebuilds the
+    // views. Both return whether the command went through, i.e. whether the
+    // dispatcher's common tail (the redraw) should run.
+    bool ImportDICOMFile(const wxString& path);
+    bool ImportDICOMDirectory(const wxString& path);
+
+    // View operations.
+    virtual void clearCanvas();
+    virtual void initPipeline();
+    virtual void initCanvas();
+    void showCanvas(int view, bool show);
+    bool EnableTF(bool state);
+    virtual void EnableDependentControls(bool state);
+
+    // Data-set operations.
+    bool openORVOdata();
+    bool saveORVOdata();
+    bool readTextData(DCMDataType* data, std::string path);
+    bool writeTextData(DCMDataType* data, std::string path);
+    bool readRawData(char* buffer, UINT32 nBytes, std::string path);
+    bool writeRawData(char* buffer, UINT32 nBytes, std::string path);
+
+protected:
+    // Handlers of the layout's events.
+    void CloseWindow(wxCloseEvent& event) override;
+    void OnPaintFrame(wxPaintEvent& event) override;
+    void OnSized(wxSizeEvent& event) override;
+    void OnButtonClick(wxCommandEvent& event) override;
+    void OnClickAbout(wxCommandEvent& event) override;
+    void OnScroll(wxScrollEvent& event) override;
+    void OnTreeClick(wxTreeEvent& event) override;
+    void OnCheckbox(wxCommandEvent& event) override;
+    void OnChkShowTF(wxCommandEvent& event) override;
+
+    // The dispatcher's common tail, run after every command of OnButtonClick
+    // that ends normally: redraws the views when there are any.
+    virtual void RefreshViews();
+
+    // Commands of OnButtonClick. Each returns true when it ended normally (the
+    // common tail then runs) and false when it was cancelled or refused.
+    bool CommandImportDICOMFile();
+    bool CommandImportDICOMDirectory();
+    bool CommandExit();
+
+    Import* import;
+    Enhance* enhance;
+    wxGLVolumeRender* image3DCanvas;
+    wxGLVolumeRender* axialCanvas;
+    wxGLVolumeRender* sagittalCanvas;
+    wxGLVolumeRender* coronalCanvas;
+    TransferCanvas* transferCanvas;
+    Interactions* interactions;
+    wxBoxSizer* sizerVolume3D;
+    wxBoxSizer* sizerAxial;
+    wxBoxSizer* sizerSagittal;
+    wxBoxSizer* sizerCoronal;
+    wxBoxSizer* sizerTF;
+    DialogMeasurements* measurements_dialog;
+    DialogGauge* gauge_dialog;
+    DCMDataType* data;  // the current record; owned by `import`, or by this window when no importer made it
+    std::string RAWfilename;
+    std::string DATfilename;
+    std::string CTRfilename;
+    std::string pathcwd;  // working directory at start-up; the shader files lie under it
+    bool isFullScreen[5];  // per view index, whether that view is maximized
+    wxPoint lastPosition;  // 3D group before it was maximized
+    wxSize lastSize;
+    int noiseValue;     // eraser noise threshold for the next view set-up
+    int initializedGL;  // 3D canvases built since start-up
+
+private:
+    // Frees a record that this window owns (one no importer made), with its
+    // buffers; the record of an importer is freed with the importer.
+    void releaseOwnRecord();
+    // Detaches `sizer` from `panel` if it is the panel's sizer, then deletes it.
+    static void deleteViewSizer(wxWindow* panel, wxBoxSizer* sizer);
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif
