@@ -1,0 +1,132 @@
+#include "orvoMarks.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+const UINT32 OUTSIDE_ANY_VOLUME = 0x80000000u;
+
+bool usableBuffer(const UINT8* controlVolume, UINT32 channel)
+{
+    return controlVolume != nullptr && channel < CONTROL_VOLUME_CHANNELS;
+}
+
+// dim[0] * dim[1] * dim[2] when it fits the buffer, else 0.
+uint64_t voxelsWithin(const UINT32 dim[3], size_t voxelCount)
+{
+    uint64_t count = 1;
+    for (int a = 0; a < 3; ++a) {
+        if (dim[a] == 0)
+            return 0;
+        if (count > voxelCount / dim[a])
+            return 0;
+        count *= dim[a];
+    }
+    return count;
+}
+
+UINT32 mapCoordinateToVoxel(float position, UINT32 voxels)
+{
+    float scaled = position * static_cast<float>(voxels);
+    // The range of int32, exactly representable as floats.
+    if (!(scaled > -2147483648.0f && scaled < 2147483648.0f))
+        return OUTSIDE_ANY_VOLUME;
+    return static_cast<UINT32>(static_cast<int32_t>(scaled));
+}
+
+}  // namespace
+
+UINT8 brushVoxelCount(UINT8 brushSizeMm, float spacingMm)
+{
+    if (!(spacingMm > 0) || !std::isfinite(spacingMm))
+        return 0;
+    float count = static_cast<float>(brushSizeMm) / spacingMm;
+    if (!(count < 255.0f))
+        return 255;
+    return static_cast<UINT8>(count);
+}
+
+void brushOffsets(UINT8 count, int* firstOffset, int* lastOffset)
+{
+    int first = -(count / 2);
+    if (firstOffset)
+        *firstOffset = first;
+    if (lastOffset)
+        *lastOffset = first + count - 1;
+}
+
+size_t stampBrush(UINT8* controlVolume, size_t voxelCount, const UINT32 dim[3],
+                  const float space[3], UINT8 brushSizeMm, UINT32 x, UINT32 y, UINT32 z,
+                  UINT32 channel, UINT8 tag)
+{
+    if (!usableBuffer(controlVolume, channel) || !dim || !space || voxelsWithin(dim, voxelCount) == 0)
+        return 0;
+    int first[3], last[3];
+    for (int a = 0; a < 3; ++a)
+        brushOffsets(brushVoxelCount(brushSizeMm, space[a]), &first[a], &last[a]);
+
+    size_t written = 0;
+    for (int dz = first[2]; dz <= last[2]; ++dz) {
+        // Unsigned wrap-around: a negative coordinate becomes huge and fails the test.
+        UINT32 vz = z + static_cast<UINT32>(dz);
+        if (vz >= dim[2])
+            continue;
+        for (int dy = first[1]; dy <= last[1]; ++dy) {
+            UINT32 vy = y + static_cast<UINT32>(dy);
+            if (vy >= dim[1])
+                continue;
+            for (int dx = first[0]; dx <= last[0]; ++dx) {
+                UINT32 vx = x + static_cast<UINT32>(dx);
+                if (vx >= dim[0])
+                    continue;
+                uint64_t index = vx + (vy + uint64_t(vz) * dim[1]) * dim[0];
+                controlVolume[4 * index + channel] = tag;
+                ++written;
+            }
+        }
+    }
+    return written;
+}
+
+void mapPositionToVoxel(const Point3D& point, const UINT32 dim[3], UINT32 voxel[3])
+{
+    if (!dim || !voxel)
+        return;
+    voxel[0] = mapCoordinateToVoxel(point.vx, dim[0]);
+    voxel[1] = mapCoordinateToVoxel(point.vy, dim[1]);
+    voxel[2] = mapCoordinateToVoxel(point.vz, dim[2]);
+}
+
+void clearControlVolumeChannel(UINT8* controlVolume, size_t voxelCount, UINT32 channel, UINT8 tag)
+{
+    if (!usableBuffer(controlVolume, channel))
+        return;
+    UINT8* byte = controlVolume + channel;
+    for (size_t i = 0; i < voxelCount; ++i, byte += 4)
+        if (tag == 0 || *byte == tag)
+            *byte = 0;
+}
+
+void replaceControlVolumeTag(UINT8* controlVolume, size_t voxelCount, UINT32 channel, UINT8 src,
+                             UINT8 dst)
+{
+    if (!usableBuffer(controlVolume, channel))
+        return;
+    UINT8* byte = controlVolume + channel;
+    for (size_t i = 0; i < voxelCount; ++i, byte += 4)
+        if (*byte == src)
+            *byte = dst;
+}
+
+float measureDistanceMm(const Point3D& p1, const Point3D& p2, const UINT32 dim[3],
+                        const float space[3])
+{
+    auto unplaced = [](const Point3D& p) { return p.vx == -1 && p.vy == -1 && p.vz == -1; };
+    if (unplaced(p1) || unplaced(p2) || !dim || !space)
+        return -1;
+    float dx = std::fabs(p2.vx - p1.vx) * static_cast<float>(dim[0]) * space[0];
+    float dy = std::fabs(p2.vy - p1.vy) * static_cast<float>(dim[1]) * space[1];
+    float dz = std::fabs(p2.vz - p1.vz) * static_cast<float>(dim[2]) * space[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}

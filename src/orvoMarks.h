@@ -1,0 +1,64 @@
+// Marks in the control volume, without GL: the box-shaped brush, clearing and
+// renaming of one channel's marks, and the millimetre distance of two points.
+// ControlVolume keeps the texture and the measurement lists and calls these.
+//
+// The control volume holds 4 bytes per voxel; the byte of voxel (x, y, z) and
+// channel c lies at 4 * (x + (y + z * dim[1]) * dim[0]) + c. Every function
+// takes `voxelCount`, the voxels the buffer really holds (it holds
+// 4 * voxelCount bytes), and never touches a byte beyond them.
+#ifndef ORVO_MARKS_H
+#define ORVO_MARKS_H
+
+#include <cstddef>
+
+#include "orvoData.h"
+
+// Channels of a control-volume voxel: 0..3.
+const UINT32 CONTROL_VOLUME_CHANNELS = 4;
+
+// Voxels the brush box spans along one axis: brushSizeMm / spacingMm truncated
+// toward zero, kept in 8 bits (saturating at 255). 0 when the spacing is not
+// a positive finite number of millimetres.
+UINT8 brushVoxelCount(UINT8 brushSizeMm, float spacingMm);
+
+// Offsets, in voxels, that a box of `count` voxels covers around its centre:
+// firstOffset = -floor(count / 2), lastOffset = firstOffset + count - 1, so an
+// even count has its extra voxel on the negative side (4 gives -2..1). A count
+// of 0 gives firstOffset > lastOffset (nothing covered).
+void brushOffsets(UINT8 count, int* firstOffset, int* lastOffset);
+
+// Stamps `tag` into `channel` of every voxel of the brush box centred on voxel
+// (x, y, z): along axis a the box spans brushVoxelCount(brushSizeMm, space[a])
+// voxels at brushOffsets(). Coordinates are unsigned, so a centre taken from a
+// negative index wraps and its box lands only where it reaches into the volume;
+// voxels outside 0..dim-1 are skipped. Does nothing for a null buffer, a
+// channel above 3, or dims whose voxel count exceeds `voxelCount`. Visits z
+// outermost, then y, then x. Returns the number of voxels written.
+size_t stampBrush(UINT8* controlVolume, size_t voxelCount, const UINT32 dim[3],
+                  const float space[3], UINT8 brushSizeMm, UINT32 x, UINT32 y, UINT32 z,
+                  UINT32 channel, UINT8 tag);
+
+// Voxel indices of a position in normalised volume coordinates (0..1 across
+// each axis): trunc(v * dim) toward zero as a signed 32-bit value, then taken
+// as unsigned, so -0.5 voxel gives 0 and -1.5 voxels gives 0xFFFFFFFF. A value
+// that is not a number or lies beyond 32 bits maps to 0x80000000, outside any volume.
+void mapPositionToVoxel(const Point3D& point, const UINT32 dim[3], UINT32 voxel[3]);
+
+// Sets `channel` to 0 in every voxel when `tag` is 0, otherwise only where it
+// equals `tag`. Other channels are untouched. Does nothing for a null buffer
+// or a channel above 3.
+void clearControlVolumeChannel(UINT8* controlVolume, size_t voxelCount, UINT32 channel, UINT8 tag);
+
+// Writes `dst` into `channel` wherever that channel equals `src`. Does nothing
+// for a null buffer or a channel above 3.
+void replaceControlVolumeTag(UINT8* controlVolume, size_t voxelCount, UINT32 channel, UINT8 src,
+                             UINT8 dst);
+
+// Distance between two points given in normalised volume coordinates, in
+// millimetres: per axis |p2 - p1| * dim * space in single precision, then the
+// square root of the sum of their squares. -1 when either point is not placed
+// yet, that is its vx, vy and vz all equal -1 (and when dim or space is null).
+float measureDistanceMm(const Point3D& p1, const Point3D& p2, const UINT32 dim[3],
+                        const float space[3]);
+
+#endif
