@@ -1,0 +1,632 @@
+#include "orvoImport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+#include <limits>
+#include <new>
+#include <numeric>
+#include <unordered_map>
+#include <vector>
+
+#include <gdcmAttribute.h>
+#include <gdcmDataSet.h>
+#include <gdcmDirectory.h>
+#include <gdcmImage.h>
+#include <gdcmImageReader.h>
+#include <gdcmMediaStorage.h>
+#include <gdcmPixelFormat.h>
+#include <gdcmReader.h>
+#include <gdcmSequenceOfItems.h>
+#include <gdcmSystem.h>
+
+namespace {
+
+// Data elements read by the importer.
+const gdcm::Tag kSharedFunctionalGroups(0x5200, 0x9229);    // Shared Functional Groups Sequence
+const gdcm::Tag kPerFrameFunctionalGroups(0x5200, 0x9230);  // Per-frame Functional Groups Sequence
+const gdcm::Tag kPixelMeasures(0x0028, 0x9110);             // Pixel Measures Sequence
+const gdcm::Tag kPixelValueTransformation(0x0028, 0x9145);  // Pixel Value Transformation Sequence
+
+// The one place where the importer's failures reach standard error.
+void reportImportFailure(const std::string& line)
+{
+    std::cerr << line << std::endl;
+}
+
+// Fills `attribute` from `ds` when the element is present, holds a value and
+// carries a VR the attribute can parse; otherwise leaves it untouched and
+// returns false. The VR test keeps GDCM's attribute parser off its assertions
+// for malformed files.
+template <typename A>
+bool readElement(const gdcm::DataSet& ds, A& attribute)
+{
+    const gdcm::Tag tag = A::GetTag();
+    if (!ds.FindDataElement(tag))
+        return false;
+    const gdcm::DataElement& de = ds.GetDataElement(tag);
+    if (de.IsEmpty() || de.GetByteValue() == nullptr || de.GetByteValue()->GetLength() == 0)
+        return false;
+    if (!A::GetVR().Compatible(de.GetVR()))
+        return false;
+    attribute.SetFromDataElement(de);
+    return true;
+}
+
+// The nested data set of item 1 of the sequence `tag` in `ds`, or null.
+const gdcm::DataSet* firstItemOf(const gdcm::DataSet& ds, const gdcm::Tag& tag)
+{
+    if (!ds.FindDataElement(tag))
+        return nullptr;
+    gdcm::SmartPointer<gdcm::SequenceOfItems> sq = ds.GetDataElement(tag).GetValueAsSQ();
+    if (!sq || sq->GetNumberOfItems() < 1)
+        return nullptr;
+    return &sq->GetItem(1).GetNestedDataSet();
+}
+
+// What sortFunc compares, taken from one data set.
+// A file lacking an element sorts after the files that carry it, so that a
+// DICOMDIR or another non-image file does not take the place of the first slice.
+struct SortKey {
+    int32_t seriesNumber = std::numeric_limits<int32_t>::max();
+    double position[3] = {std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::infinity()};  // patient mm
+};
+
+SortKey sortKeyOf(const gdcm::DataSet& ds)
+{
+    SortKey key;
+    gdcm::Attribute<0x0020, 0x0011> seriesNumber = {};  // Series Number
+    if (readElement(ds, seriesNumber))
+        key.seriesNumber = seriesNumber.GetValue();
+    gdcm::Attribute<0x0020, 0x0032> position = {};      // Image Position (Patient)
+    if (readElement(ds, position))
+        std::copy(position.GetValues(), position.GetValues() + 3, key.position);
+    return key;
+}
+
+// sortFunc over extracted keys. Not a strict weak order across series (a higher
+// Series Number may still sort first by position); a stable sort copes with that.
+bool sortsBefore(const SortKey& a, const SortKey& b)
+{
+    if (a.seriesNumber < b.seriesNumber)
+        return true;
+    return std::lexicographical_compare(a.position, a.position + 3, b.position, b.position + 3);
+}
+
+// Bytes per element of rawData for each storage type.
+size_t elementSize(DataType dtype)
+{
+    switch (dtype) {
+    case DATRAW_USHORT: return 2;
+    case DATRAW_UINT: return 4;
+    case DATRAW_FLOAT: return 4;
+    case DATRAW_DOUBLE: return 8;
+    default: return 1;
+    }
+}
+
+// The decoded byte length of `image`, as Bitmap::GetBufferLength gives it, or 0
+// when GDCM would compute it from an empty dimension or overflow its 32-bit
+// product (GDCM asserts on the first and wraps on the second).
+uint64_t decodedLength(const gdcm::Image& image)
+{
+    const gdcm::PixelFormat& pf = image.GetPixelFormat();
+    if (pf.GetScalarType() == gdcm::PixelFormat::UNKNOWN)
+        return 0;
+    const unsigned int* dims = image.GetDimensions();
+    if (image.GetNumberOfDimensions() < 2 || dims == nullptr)
+        return 0;
+    uint64_t pixels = 1;
+    const unsigned int ndims = image.GetNumberOfDimensions() > 2 ? 3 : 2;
+    for (unsigned int i = 0; i < ndims; ++i) {
+        if (dims[i] == 0)
+            return 0;
+        pixels *= dims[i];
+    }
+    if (pf.GetSamplesPerPixel() == 0)
+        return 0;
+    uint64_t bytes;
+    if (pf.GetScalarType() == gdcm::PixelFormat::SINGLEBIT) {
+        if (pf.GetSamplesPerPixel() != 1)
+            return 0;
+        bytes = uint64_t(dims[0] / 8 + (dims[0] % 8 != 0 ? 1 : 0)) * (pixels / dims[0]);
+    } else {
+        if (pf.GetBitsAllocated() % 8 != 0 && pf.GetBitsAllocated() != 12)
+            return 0;
+        bytes = pixels * pf.GetPixelSize();
+    }
+    if (bytes > std::numeric_limits<uint32_t>::max())
+        return 0;
+    return image.GetBufferLength();
+}
+
+// True when GDCM can decode `image` into `length` bytes without reading past
+// its pixel data: native pixel data must hold at least that many bytes (GDCM's
+// raw decoder overreads a short element when it byte-swaps or masks), and
+// packed 12-bit data exactly the packed size.
+bool pixelDataCovers(const gdcm::Image& image, uint64_t length)
+{
+    const gdcm::DataElement& pixels = image.GetDataElement();
+    if (pixels.GetSequenceOfFragments() != nullptr)
+        return true;  // encapsulated: the codec checks its own stream
+    const gdcm::ByteValue* bv = pixels.GetByteValue();
+    if (bv == nullptr)
+        return false;
+    if (image.GetPixelFormat().GetBitsAllocated() == 12)
+        return uint64_t(bv->GetLength()) * 4 == length * 3;
+    return bv->GetLength() >= length;
+}
+
+// Dominant component of a 3-vector: 0 or 1 only when strictly larger in
+// magnitude than both others, else 2 (ties fall to the later component).
+int dominantComponent(const float v[3])
+{
+    const float a0 = std::fabs(v[0]), a1 = std::fabs(v[1]), a2 = std::fabs(v[2]);
+    if (a0 > a1 && a0 > a2)
+        return 0;
+    if (a1 > a0 && a1 > a2)
+        return 1;
+    return 2;
+}
+
+void crossProduct(const float a[3], const float b[3], float out[3])
+{
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+// Negates the dominant component of `v` when it is negative; true if it did.
+bool makeDominantPositive(float v[3])
+{
+    const int d = dominantComponent(v);
+    if (!(v[d] < 0))
+        return false;
+    v[d] = -v[d];
+    return true;
+}
+
+// Voxel moves of the reorientation, for elements of `esize` bytes in a volume
+// of nx x ny x nz voxels.
+void reverseWithinRows(char* voxels, size_t esize, size_t nx, size_t ny, size_t nz)
+{
+    if (nx < 2)
+        return;
+    for (size_t row = 0; row < ny * nz; ++row) {
+        char* r = voxels + row * nx * esize;
+        for (size_t x = 0; x < nx / 2; ++x)
+            std::swap_ranges(r + x * esize, r + (x + 1) * esize, r + (nx - 1 - x) * esize);
+    }
+}
+
+void reverseRows(char* voxels, char* work, size_t esize, size_t nx, size_t ny, size_t nz)
+{
+    if (ny < 2)
+        return;
+    const size_t rowBytes = nx * esize;
+    for (size_t z = 0; z < nz; ++z) {
+        char* slice = voxels + z * ny * rowBytes;
+        for (size_t y = 0; y < ny / 2; ++y) {
+            char* a = slice + y * rowBytes;
+            char* b = slice + (ny - 1 - y) * rowBytes;
+            std::memcpy(work, a, rowBytes);
+            std::memcpy(a, b, rowBytes);
+            std::memcpy(b, work, rowBytes);
+        }
+    }
+}
+
+void reverseSlices(char* voxels, char* work, size_t sliceBytes, size_t nz)
+{
+    for (size_t z = 0; z < nz / 2; ++z) {
+        char* a = voxels + z * sliceBytes;
+        char* b = voxels + (nz - 1 - z) * sliceBytes;
+        std::memcpy(work, a, sliceBytes);
+        std::memcpy(a, b, sliceBytes);
+        std::memcpy(b, work, sliceBytes);
+    }
+}
+
+// Back to a record of zero size (the file count stays), freeing both buffers.
+// Field by field: GCC 12 misreports a whole-record assignment as an overflow.
+void clearRecord(DCMDataType* data)
+{
+    delete[] data->rawData;
+    delete[] data->controlVolume;
+    data->rawData = nullptr;
+    data->controlVolume = nullptr;
+    data->buffer_length = 0;
+    for (int i = 0; i < 3; ++i) {
+        data->dim[i] = 0;
+        data->space[i] = 0;
+        data->center[i] = 0;
+        data->image_position[i] = 0;
+        for (int j = 0; j < 3; ++j)
+            data->orientation[i][j] = 0;
+    }
+    for (int i = 0; i < 4; ++i)
+        data->extents[i] = data->scaleFactors[i] = 0;
+    data->location = data->intercept = data->slope = 0;
+    data->bits_allocated = data->bits_stored = data->highbit = data->pf = 0;
+    data->dtype = DATRAW_UCHAR;
+    data->patient.clear();
+    data->series_UID.clear();
+    data->series_description.clear();
+}
+
+}  // namespace
+
+// =============================================================================
+// Parse cache
+// =============================================================================
+
+// One parse per file. A file the image reader takes is kept with its image; a
+// file it refuses is parsed again by a plain reader, since a DICOM file that
+// holds no image still sorts and may still be the one whose header is read.
+struct Import::ParsedSeries {
+    struct File {
+        gdcm::ImageReader image;
+        gdcm::Reader plain;
+        bool isImage = false;   // the image reader read it
+        bool isDicom = false;   // a plain DICOM reader read it
+        const gdcm::File& file() const { return isImage ? image.GetFile() : plain.GetFile(); }
+    };
+
+    // The parse of `filename`, made on first use.
+    File& get(const std::string& filename)
+    {
+        auto it = files.find(filename);
+        if (it != files.end())
+            return *it->second;
+        auto f = std::make_unique<File>();
+        f->image.SetFileName(filename.c_str());
+        f->isImage = f->image.Read();
+        if (f->isImage) {
+            f->isDicom = true;
+        } else {
+            f->plain.SetFileName(filename.c_str());
+            f->isDicom = f->plain.Read();
+        }
+        File& ref = *f;
+        files.emplace(filename, std::move(f));
+        return ref;
+    }
+
+    void release(const std::string& filename) { files.erase(filename); }
+
+    std::unordered_map<std::string, std::unique_ptr<File>> files;
+};
+
+// =============================================================================
+// Public interface
+// =============================================================================
+
+Import::Import(std::string path) : parsed(std::make_unique<ParsedSeries>())
+{
+    DCMDataType* data = &dcmData;
+
+    if (gdcm::System::FileIsDirectory(path.c_str())) {
+        gdcm::Directory dir;
+        dir.Load(path, false);
+        const gdcm::Directory::FilenamesType& listed = dir.GetFilenames();
+        if (listed.empty()) {
+            reportImportFailure("Import::Import() " + path + " does not exist on the system!");
+        } else if (listed.size() > std::numeric_limits<UINT16>::max()) {
+            reportImportFailure("Import::Import() " + path + " holds more than " +
+                                std::to_string(std::numeric_limits<UINT16>::max()) +
+                                " files; nothing imported");
+        } else {
+            data->nfiles = static_cast<UINT16>(listed.size());
+
+            // Every file must parse for the sort, as GDCM's sorter requires; the
+            // keys are taken once per file with the same attribute reads as sortFunc.
+            std::vector<SortKey> keys;
+            keys.reserve(listed.size());
+            bool allParsed = true;
+            for (const std::string& name : listed) {
+                ParsedSeries::File& f = parsed->get(name);
+                if (!f.isDicom) {
+                    reportImportFailure("Import::Import() Could not read DICOM file " + name +
+                                        "; nothing imported");
+                    allParsed = false;
+                    break;
+                }
+                keys.push_back(sortKeyOf(f.file().GetDataSet()));
+            }
+
+            if (allParsed) {
+                std::vector<size_t> order(listed.size());
+                std::iota(order.begin(), order.end(), size_t(0));
+                std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) {
+                    return sortsBefore(keys[a], keys[b]);
+                });
+                if (ReadImageMetadata(listed[order[0]], data)) {
+                    for (size_t i = 0; i < order.size(); ++i) {
+                        ReadImageData(listed[order[i]], data, static_cast<int>(i));
+                        parsed->release(listed[order[i]]);
+                    }
+                }
+            }
+        }
+    } else {
+        data->nfiles = 1;
+        ReadImageMetadata(path, data);
+        ReadImageData(path, data, 0);
+    }
+
+    if (data->nfiles != 0)
+        ReorientImageVolume(data);
+    else
+        reportImportFailure("Import::Import() No Dicom files or DICOMDIR were found: " + path);
+
+    parsed.reset();
+}
+
+Import::~Import()
+{
+    delete[] dcmData.rawData;
+    delete[] dcmData.controlVolume;
+}
+
+DCMDataType* Import::getDataStruct()
+{
+    return &dcmData;
+}
+
+// =============================================================================
+// Sorting and header
+// =============================================================================
+
+bool Import::sortFunc(const gdcm::DataSet& a, const gdcm::DataSet& b)
+{
+    return sortsBefore(sortKeyOf(a), sortKeyOf(b));
+}
+
+bool Import::ValidateMediaStorageIsImage(std::string filename)
+{
+    ParsedSeries::File& f = parsed->get(filename);
+    if (!f.isDicom) {
+        reportImportFailure("Failed to read: " + filename);
+        return false;
+    }
+    gdcm::MediaStorage ms;
+    ms.SetFromFile(f.file());
+    if (ms.IsUndefined()) {
+        reportImportFailure("Unknown MediaStorage");
+        return false;
+    }
+    return gdcm::MediaStorage::IsImage(ms);
+}
+
+bool Import::ReadImageMetadata(std::string filename, DCMDataType* data)
+{
+    if (!ValidateMediaStorageIsImage(filename))
+        return false;
+    ParsedSeries::File& f = parsed->get(filename);
+    if (!f.isImage)
+        return false;
+    const gdcm::DataSet& ds = f.image.GetFile().GetDataSet();
+    const gdcm::Image& image = f.image.GetImage();
+
+    gdcm::Attribute<0x0010, 0x0010> patientName = {};        // Patient's Name
+    if (readElement(ds, patientName))
+        data->patient = patientName.GetValue();
+    gdcm::Attribute<0x0020, 0x000E> seriesUID = {};          // Series Instance UID
+    if (readElement(ds, seriesUID))
+        data->series_UID = seriesUID.GetValue();
+    gdcm::Attribute<0x0008, 0x103E> seriesDescription = {};  // Series Description
+    if (readElement(ds, seriesDescription))
+        data->series_description = seriesDescription.GetValue();
+    gdcm::Attribute<0x0028, 0x0011> columns = {};            // Columns
+    if (readElement(ds, columns))
+        data->dim[0] = columns.GetValue();
+    gdcm::Attribute<0x0028, 0x0010> rows = {};               // Rows
+    if (readElement(ds, rows))
+        data->dim[1] = rows.GetValue();
+    gdcm::Attribute<0x0028, 0x0008> numberOfFrames = {};     // Number of Frames
+    if (readElement(ds, numberOfFrames)) {
+        data->dim[2] = static_cast<UINT32>(numberOfFrames.GetValue());
+    } else {
+        gdcm::Attribute<0x0020, 0x1041> sliceLocation = {};  // Slice Location
+        if (readElement(ds, sliceLocation)) {
+            data->location = static_cast<FLOAT32>(sliceLocation.GetValue());
+            data->dim[2] = data->nfiles;
+        }
+    }
+    gdcm::Attribute<0x0028, 0x0100> bitsAllocated = {};      // Bits Allocated
+    if (readElement(ds, bitsAllocated))
+        data->bits_allocated = bitsAllocated.GetValue();
+    gdcm::Attribute<0x0028, 0x0101> bitsStored = {};         // Bits Stored
+    if (readElement(ds, bitsStored))
+        data->bits_stored = bitsStored.GetValue();
+    gdcm::Attribute<0x0028, 0x0102> highBit = {};            // High Bit
+    if (readElement(ds, highBit))
+        data->highbit = highBit.GetValue();
+    gdcm::Attribute<0x0028, 0x0103> pixelRepresentation = {};  // Pixel Representation
+    if (readElement(ds, pixelRepresentation))
+        data->pf = pixelRepresentation.GetValue();
+
+    // Spacing: functional groups first, the top-level pair when both are there.
+    if (!GetSpacingValuesFromSequence(ds, kSharedFunctionalGroups, data))
+        GetSpacingValuesFromSequence(ds, kPerFrameFunctionalGroups, data);
+    gdcm::Attribute<0x0028, 0x0030> pixelSpacing = {};       // Pixel Spacing (row, column), mm
+    gdcm::Attribute<0x0018, 0x0050> sliceThickness = {};     // Slice Thickness, mm
+    if (readElement(ds, pixelSpacing) && readElement(ds, sliceThickness)) {
+        data->space[0] = static_cast<float>(pixelSpacing.GetValue(1));
+        data->space[1] = static_cast<float>(pixelSpacing.GetValue(0));
+        data->space[2] = static_cast<float>(sliceThickness.GetValue());
+    }
+
+    // Orientation and origin as the image reader derives them (patient space).
+    const double* cosines = image.GetDirectionCosines();
+    for (int i = 0; i < 3; ++i) {
+        data->orientation[0][i] = static_cast<float>(cosines[i]);
+        data->orientation[1][i] = static_cast<float>(cosines[3 + i]);
+    }
+    crossProduct(data->orientation[0], data->orientation[1], data->orientation[2]);
+    const double* origin = image.GetOrigin();
+    for (int i = 0; i < 3; ++i)
+        data->image_position[i] = static_cast<float>(origin[i]);
+
+    if (!GetInterceptSlopeValueFromSequence(ds, kSharedFunctionalGroups, data) &&
+        !GetInterceptSlopeValueFromSequence(ds, kPerFrameFunctionalGroups, data)) {
+        data->slope = 1;
+        data->intercept = 0;
+    }
+
+    // Storage type and voxel count per pixel scalar type.
+    DataType dtype;
+    uint64_t divisor;
+    switch (image.GetPixelFormat().GetScalarType()) {
+    case gdcm::PixelFormat::UINT8:
+    case gdcm::PixelFormat::INT8:
+    case gdcm::PixelFormat::SINGLEBIT: dtype = DATRAW_UCHAR; divisor = 1; break;
+    case gdcm::PixelFormat::UINT12:
+    case gdcm::PixelFormat::INT12:
+    case gdcm::PixelFormat::UINT16:
+    case gdcm::PixelFormat::INT16: dtype = DATRAW_USHORT; divisor = 2; break;
+    case gdcm::PixelFormat::UINT32:
+    case gdcm::PixelFormat::INT32: dtype = DATRAW_UINT; divisor = 4; break;
+    case gdcm::PixelFormat::FLOAT16:
+    case gdcm::PixelFormat::FLOAT32: dtype = DATRAW_FLOAT; divisor = 4; break;
+    case gdcm::PixelFormat::FLOAT64: dtype = DATRAW_DOUBLE; divisor = 8; break;
+    default: dtype = DATRAW_UNKNOWN; divisor = 1; break;
+    }
+
+    // The record's buffers are sized from the first file and the file count; a
+    // header whose own pixels cannot fill that size, or a volume the header
+    // describes as larger than the buffer, is refused rather than trusted.
+    const uint64_t sliceBytes = decodedLength(image);
+    const uint64_t totalBytes = sliceBytes * data->nfiles;
+    const uint64_t voxels = uint64_t(data->dim[0]) * data->dim[1] * data->dim[2];
+    std::string problem;
+    if (sliceBytes == 0 || !pixelDataCovers(image, sliceBytes))
+        problem = "its pixel data does not match its image size";
+    else if (totalBytes > std::numeric_limits<UINT32>::max())
+        problem = "the series would need more than 4 GiB";
+    else if (voxels > totalBytes / elementSize(dtype))
+        problem = "its header describes more voxels than its pixel data holds";
+    if (problem.empty()) {
+        data->buffer_length = static_cast<UINT32>(totalBytes);
+        data->rawData = new (std::nothrow) char[data->buffer_length]();
+        data->controlVolume = new (std::nothrow) UINT8[totalBytes / divisor * 4]();
+        if (data->rawData == nullptr || data->controlVolume == nullptr)
+            problem = "the volume does not fit in memory";
+    }
+    if (!problem.empty()) {
+        reportImportFailure("Import::ReadImageMetadata() " + filename + ": " + problem +
+                            "; nothing imported");
+        clearRecord(data);
+        return false;
+    }
+    data->dtype = dtype;
+    return true;
+}
+
+bool Import::GetSpacingValuesFromSequence(const gdcm::DataSet& dataset, const gdcm::Tag& sequence,
+                                          DCMDataType* data)
+{
+    const gdcm::DataSet* group = firstItemOf(dataset, sequence);
+    if (group == nullptr)
+        return false;
+    const gdcm::DataSet* measures = firstItemOf(*group, kPixelMeasures);
+    if (measures == nullptr)
+        return false;
+    gdcm::Attribute<0x0028, 0x0030> pixelSpacing = {};    // Pixel Spacing (row, column), mm
+    if (!readElement(*measures, pixelSpacing))
+        return false;
+    data->space[0] = static_cast<float>(pixelSpacing.GetValue(1));
+    data->space[1] = static_cast<float>(pixelSpacing.GetValue(0));
+    gdcm::Attribute<0x0018, 0x0050> sliceThickness = {};  // Slice Thickness, mm
+    if (!readElement(*measures, sliceThickness))
+        return false;
+    data->space[2] = static_cast<float>(sliceThickness.GetValue());
+    return true;
+}
+
+bool Import::GetInterceptSlopeValueFromSequence(const gdcm::DataSet& dataset,
+                                                const gdcm::Tag& sequence, DCMDataType* data)
+{
+    const gdcm::DataSet* group = firstItemOf(dataset, sequence);
+    if (group == nullptr)
+        return false;
+    const gdcm::DataSet* transform = firstItemOf(*group, kPixelValueTransformation);
+    if (transform == nullptr)
+        return false;
+    gdcm::Attribute<0x0028, 0x1052> intercept = {};  // Rescale Intercept
+    if (!readElement(*transform, intercept))
+        return false;
+    data->intercept = static_cast<FLOAT32>(intercept.GetValue());
+    gdcm::Attribute<0x0028, 0x1053> slope = {};      // Rescale Slope
+    if (!readElement(*transform, slope))
+        return false;
+    data->slope = static_cast<FLOAT32>(slope.GetValue());
+    return true;
+}
+
+// =============================================================================
+// Pixels and orientation
+// =============================================================================
+
+bool Import::ReadImageData(std::string filename, DCMDataType* data, int position)
+{
+    ParsedSeries::File& f = parsed->get(filename);
+    if (!f.isImage) {
+        reportImportFailure("Could not read image from: " + filename);
+        return false;
+    }
+    if (data->rawData == nullptr || data->nfiles == 0 || position < 0)
+        return false;
+
+    // Every file fills one slot of the first file's size; a file of another
+    // size (another series, a localizer) is left out rather than misplaced.
+    const gdcm::Image& image = f.image.GetImage();
+    const uint64_t slotBytes = data->buffer_length / data->nfiles;
+    const uint64_t length = decodedLength(image);
+    const uint64_t offset = uint64_t(position) * slotBytes;
+    if (length != slotBytes || offset + length > data->buffer_length) {
+        reportImportFailure("Import::ReadImageData() " + filename + " holds " +
+                            std::to_string(length) + " bytes of pixels, not " +
+                            std::to_string(slotBytes) + "; slice left blank");
+        return false;
+    }
+    if (!pixelDataCovers(image, length)) {
+        reportImportFailure("Import::ReadImageData() " + filename +
+                            ": pixel data shorter than the image; slice left blank");
+        return false;
+    }
+    std::vector<char> decoded(length);
+    if (!image.GetBuffer(decoded.data())) {
+        reportImportFailure("Import::ReadImageData() " + filename +
+                            ": pixel data could not be decoded; slice left blank");
+        return false;
+    }
+    std::memcpy(data->rawData + offset, decoded.data(), length);
+    return true;
+}
+
+bool Import::ReorientImageVolume(DCMDataType* data)
+{
+    const size_t esize = elementSize(data->dtype);
+    const size_t nx = data->dim[0], ny = data->dim[1], nz = data->dim[2];
+    // Voxels move only for 8- and 16-bit storage, and only inside the buffer.
+    const bool moveVoxels = (data->dtype == DATRAW_UCHAR || data->dtype == DATRAW_USHORT) &&
+                            data->rawData != nullptr &&
+                            uint64_t(nx) * ny * nz * esize <= data->buffer_length;
+    std::vector<char> work;
+    if (moveVoxels)
+        work.resize(nx * ny * 2);
+
+    if (makeDominantPositive(data->orientation[0]) && moveVoxels)
+        reverseWithinRows(data->rawData, esize, nx, ny, nz);
+    if (makeDominantPositive(data->orientation[1]) && moveVoxels)
+        reverseRows(data->rawData, work.data(), esize, nx, ny, nz);
+    crossProduct(data->orientation[0], data->orientation[1], data->orientation[2]);
+    if (makeDominantPositive(data->orientation[2]) && moveVoxels && nz > 1)
+        reverseSlices(data->rawData, work.data(), nx * ny * esize, nz);
+    return true;
+}

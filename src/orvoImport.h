@@ -2,9 +2,15 @@
 #ifndef ORVO_IMPORT_H
 #define ORVO_IMPORT_H
 
+#include <memory>
 #include <string>
 
 #include "orvoData.h"
+
+namespace gdcm {
+class DataSet;
+class Tag;
+}
 
 class Import {
 public:
@@ -12,11 +18,41 @@ public:
     explicit Import(std::string path);
     ~Import();
 
+    Import(const Import&) = delete;
+    Import& operator=(const Import&) = delete;
+
     // The record this importer owns; valid until the importer is deleted.
     DCMDataType* getDataStruct();
 
 private:
+    // Files parsed once while the constructor runs, so that sorting, the header
+    // and the pixels of one file share a single parse. Released before the
+    // constructor returns.
+    struct ParsedSeries;
+
+    // Slice order: Series Number, then Image Position (Patient) compared
+    // lexicographically (x, then y, then z).
+    static bool sortFunc(const gdcm::DataSet& a, const gdcm::DataSet& b);
+
+    // Fills the header fields and allocates both buffers from `filename`. (No
+    // gdcm::Defs parameter: GDCM's global Defs assert unless its XML resource
+    // files were loaded, and nothing here needs them.)
+    bool ReadImageMetadata(std::string filename, DCMDataType* data);
+    // Copies the decoded pixels of `filename` into slot `position` of rawData.
+    bool ReadImageData(std::string filename, DCMDataType* data, int position);
+    bool ValidateMediaStorageIsImage(std::string filename);
+    // Rescale from item 1 of a functional group sequence (Pixel Value Transformation).
+    bool GetInterceptSlopeValueFromSequence(const gdcm::DataSet& dataset, const gdcm::Tag& sequence,
+                                            DCMDataType* data);
+    // Spacing from item 1 of a functional group sequence (Pixel Measures).
+    bool GetSpacingValuesFromSequence(const gdcm::DataSet& dataset, const gdcm::Tag& sequence,
+                                      DCMDataType* data);
+    // Flips the voxels so that the dominant component of the row direction, the
+    // column direction and the slice normal is positive. Always true.
+    bool ReorientImageVolume(DCMDataType* data);
+
     DCMDataType dcmData;
+    std::unique_ptr<ParsedSeries> parsed;
 };
 
 #endif
