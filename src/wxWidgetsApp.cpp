@@ -1,8 +1,13 @@
-#include <wx/wx.h>
+#include "wxWidgetsApp.h"
 
-class MyApp : public wxApp {
-public:
-    bool OnInit() override { return false; }
-};
+#include "ORVOMainWindow.h"
 
 wxIMPLEMENT_APP(MyApp);
+
+bool MyApp::OnInit()
+{
+    ORVOMainWindow* frame = new ORVOMainWindow(nullptr);
+    frame->Show(true);
+    SetTopWindow(frame);
+    return true;
+}
