@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <new>
@@ -161,6 +162,98 @@ bool pixelDataCovers(const gdcm::Image& image, uint64_t length)
     return bv->GetLength() >= length;
 }
 
+// GDCM's File Meta Information reader (the group 0002 elements at the head of
+// a file) asserts, and so aborts the process, on an element that is cut short,
+// has an undefined length or is a sequence. This walks those elements as that
+// reader does and says whether it would get through them; a file that fails
+// is treated as unreadable without handing it to GDCM.
+bool metaHeaderIsSafe(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return true;  // GDCM reports a missing file itself
+    in.seekg(0, std::ios::end);
+    const uint64_t size = static_cast<uint64_t>(in.tellg());
+    auto readAt = [&](uint64_t pos, size_t n, unsigned char* out) {
+        if (pos + n > size)
+            return false;
+        in.seekg(static_cast<std::streamoff>(pos));
+        in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
+        return in.gcount() == static_cast<std::streamsize>(n);
+    };
+    auto le16 = [](const unsigned char* b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8; };
+    auto le32 = [](const unsigned char* b) {
+        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    };
+    // VRs whose length takes 4 bytes after 2 reserved ones; an unknown but
+    // printable VR is read as UN, which is one of them.
+    static const char* const kLongVRs[] = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ",
+                                           "SV", "UC", "UN", "UR", "UT", "UV"};
+    static const char* const kShortVRs[] = {"AE", "AS", "AT", "CS", "DA", "DS", "DT", "FD",
+                                            "FL", "IS", "LO", "LT", "PN", "SH", "SL", "SS",
+                                            "ST", "TM", "UI", "UL", "US"};
+    auto isOneOf = [](const unsigned char* vr, const char* const* list, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (vr[0] == list[i][0] && vr[1] == list[i][1])
+                return true;
+        return false;
+    };
+    const size_t nLong = sizeof kLongVRs / sizeof kLongVRs[0];
+    const size_t nShort = sizeof kShortVRs / sizeof kShortVRs[0];
+
+    unsigned char b[12];
+    uint64_t pos = 0;
+    bool explicitVR = true;
+    if (readAt(128, 4, b) && std::memcmp(b, "DICM", 4) == 0) {
+        pos = 132;
+    } else {
+        // No preamble: GDCM looks for group 0002 at the very start, explicit
+        // when a known VR follows the first tag.
+        if (!readAt(0, 6, b) || le16(b) != 0x0002)
+            return true;
+        explicitVR = isOneOf(b + 4, kLongVRs, nLong) || isOneOf(b + 4, kShortVRs, nShort);
+    }
+    for (;;) {
+        if (!readAt(pos, 4, b))
+            return false;                          // the tag itself is cut short
+        if (le16(b) != 0x0002)
+            return true;                           // end of the meta group
+        uint64_t length, header;
+        if (explicitVR) {
+            if (!readAt(pos + 4, 2, b))
+                return false;
+            const bool printable = b[0] >= ' ' && b[0] <= '~' && b[1] >= ' ' && b[1] <= '~';
+            const bool known = isOneOf(b, kLongVRs, nLong) || isOneOf(b, kShortVRs, nShort);
+            if (!known && !printable)
+                return true;                       // GDCM throws and reports it
+            if (!known || isOneOf(b, kLongVRs, nLong)) {
+                const bool sequence = b[0] == 'S' && b[1] == 'Q';
+                if (!readAt(pos + 6, 6, b))
+                    return false;
+                length = le32(b + 2);
+                if (sequence || length == 0xFFFFFFFFu)
+                    return false;
+                header = 12;
+            } else {
+                if (!readAt(pos + 6, 2, b))
+                    return false;
+                length = le16(b);
+                header = 8;
+            }
+        } else {
+            if (!readAt(pos + 4, 4, b))
+                return false;
+            length = le32(b);
+            if (length == 0xFFFFFFFFu)
+                return false;
+            header = 8;
+        }
+        if (pos + header + length > size)
+            return false;                          // the value is cut short
+        pos += header + length;
+    }
+}
+
 // Dominant component of a 3-vector: 0 or 1 only when strictly larger in
 // magnitude than both others, else 2 (ties fall to the later component).
 int dominantComponent(const float v[3])
@@ -283,13 +376,15 @@ struct Import::ParsedSeries {
         if (it != files.end())
             return *it->second;
         auto f = std::make_unique<File>();
-        f->image.SetFileName(filename.c_str());
-        f->isImage = f->image.Read();
-        if (f->isImage) {
-            f->isDicom = true;
-        } else {
-            f->plain.SetFileName(filename.c_str());
-            f->isDicom = f->plain.Read();
+        if (metaHeaderIsSafe(filename)) {
+            f->image.SetFileName(filename.c_str());
+            f->isImage = f->image.Read();
+            if (f->isImage) {
+                f->isDicom = true;
+            } else {
+                f->plain.SetFileName(filename.c_str());
+                f->isDicom = f->plain.Read();
+            }
         }
         File& ref = *f;
         files.emplace(filename, std::move(f));

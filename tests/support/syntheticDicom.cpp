@@ -10,6 +10,7 @@
 #include <gdcmImage.h>
 #include <gdcmImageWriter.h>
 #include <gdcmMediaStorage.h>
+#include <gdcmReader.h>
 #include <gdcmSequenceOfItems.h>
 #include <gdcmTransferSyntax.h>
 #include <gdcmUIDGenerator.h>
@@ -270,6 +271,19 @@ bool writeNonImageDicom(const std::string& path)
     gdcm::Attribute<0x0008, 0x0060> modality = {"SR"};           // Modality
     put(ds, modality);
     putString(ds, gdcm::Tag(0x0010, 0x0010), gdcm::VR::PN, "Not^An^Image");  // Patient's Name
+    writer.SetFileName(path.c_str());
+    return writer.Write();
+}
+
+bool editDicomFile(const std::string& path, const std::function<void(gdcm::DataSet&)>& edit)
+{
+    gdcm::Reader reader;
+    reader.SetFileName(path.c_str());
+    if (!reader.Read())
+        return false;
+    edit(reader.GetFile().GetDataSet());
+    gdcm::Writer writer;
+    writer.SetFile(reader.GetFile());
     writer.SetFileName(path.c_str());
     return writer.Write();
 }

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace gdcm {
+class DataSet;
+}
+
 namespace synthetic {
 
 // Value of voxel (x, y, z), as a signed integer; it is stored in the low
@@ -101,6 +105,10 @@ bool writeMultiFrameFile(const std::string& path, const SeriesOptions& options);
 // Writes a DICOM file that holds no image (a Basic Text SR document, standing in
 // for a DICOMDIR or a report found beside the slices). True on success.
 bool writeNonImageDicom(const std::string& path);
+
+// Reads the DICOM file at `path`, lets `edit` change its data set, and writes it
+// back in place (to damage or adjust a written file). True on success.
+bool editDicomFile(const std::string& path, const std::function<void(gdcm::DataSet&)>& edit);
 
 // =============================================================================
 // Head phantom: nested ellipsoids (scalp, skull, brain) and one small bright
