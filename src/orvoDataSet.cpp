@@ -73,13 +73,15 @@ int convertInteger(const std::string& token)
     return static_cast<int>(static_cast<UINT32>(static_cast<unsigned long>(value)));
 }
 
-// atof, narrowed to single precision; magnitudes beyond float become infinite.
+// atof, narrowed to single precision; magnitudes that round beyond the largest
+// float become infinite, as IEEE rounding has it, without an out-of-range cast.
 float convertDecimal(const std::string& token)
 {
+    const double overflow = 0x1.ffffffp127;  // halfway between FLT_MAX and the next power of two
     double value = strtod_l(token.c_str(), nullptr, classicLocale());
-    if (value > FLT_MAX)
+    if (value >= overflow)
         return HUGE_VALF;
-    if (value < -FLT_MAX)
+    if (value <= -overflow)
         return -HUGE_VALF;
     return static_cast<float>(value);
 }

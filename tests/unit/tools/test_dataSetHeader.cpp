@@ -1,5 +1,7 @@
 // The data-set header text: exact lines written, and how lines are read back.
+#include <cfloat>
 #include <clocale>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -273,6 +275,16 @@ INSTANTIATE_TEST_SUITE_P(
         {"DecimalWithExponent", "Slope:1.5e-05",
          [](DataSetHeader& h) {
              h.slope = 1.5e-05f;
+             h.keysRead = HEADER_SLOPE;
+         }},
+        {"DecimalBeyondFloatIsInfinite", "Slope:1e39",
+         [](DataSetHeader& h) {
+             h.slope = INFINITY;
+             h.keysRead = HEADER_SLOPE;
+         }},
+        {"LargestFloatStaysFinite", "Slope:-3.4028235e38",
+         [](DataSetHeader& h) {
+             h.slope = -FLT_MAX;
              h.keysRead = HEADER_SLOPE;
          }},
         {"DecimalWithoutDigitsIsZero", "Intercept:x1",
