@@ -162,96 +162,256 @@ bool pixelDataCovers(const gdcm::Image& image, uint64_t length)
     return bv->GetLength() >= length;
 }
 
-// GDCM's File Meta Information reader (the group 0002 elements at the head of
-// a file) asserts, and so aborts the process, on an element that is cut short,
-// has an undefined length or is a sequence. This walks those elements as that
-// reader does and says whether it would get through them; a file that fails
-// is treated as unreadable without handing it to GDCM.
-bool metaHeaderIsSafe(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return true;  // GDCM reports a missing file itself
-    in.seekg(0, std::ios::end);
-    const uint64_t size = static_cast<uint64_t>(in.tellg());
-    auto readAt = [&](uint64_t pos, size_t n, unsigned char* out) {
-        if (pos + n > size)
-            return false;
-        in.seekg(static_cast<std::streamoff>(pos));
-        in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
-        return in.gcount() == static_cast<std::streamsize>(n);
-    };
-    auto le16 = [](const unsigned char* b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8; };
-    auto le32 = [](const unsigned char* b) {
-        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    };
-    // VRs whose length takes 4 bytes after 2 reserved ones; an unknown but
-    // printable VR is read as UN, which is one of them.
-    static const char* const kLongVRs[] = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ",
-                                           "SV", "UC", "UN", "UR", "UT", "UV"};
-    static const char* const kShortVRs[] = {"AE", "AS", "AT", "CS", "DA", "DS", "DT", "FD",
-                                            "FL", "IS", "LO", "LT", "PN", "SH", "SL", "SS",
-                                            "ST", "TM", "UI", "UL", "US"};
-    auto isOneOf = [](const unsigned char* vr, const char* const* list, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            if (vr[0] == list[i][0] && vr[1] == list[i][1])
-                return true;
-        return false;
-    };
-    const size_t nLong = sizeof kLongVRs / sizeof kLongVRs[0];
-    const size_t nShort = sizeof kShortVRs / sizeof kShortVRs[0];
+// -----------------------------------------------------------------------------
+// Structure check before GDCM parses a file.
+//
+// The GDCM build in use keeps its assertions, and several of them abort the
+// process on damaged files: its File Meta Information reader asserts on a group
+// 0002 element that is cut short, has an undefined length or is a sequence, and
+// when any element of an Explicit VR Little Endian data set runs past the end
+// of the file its recovery path rereads the meta header from a stream already
+// at end of file and asserts again. So every file is walked first, element by
+// element (into sequences and items), and one whose structure runs past its end
+// is treated as unreadable without being handed to GDCM.
+// -----------------------------------------------------------------------------
 
+// Reads byte ranges of a file through one window, for short header reads.
+class FileBytes {
+public:
+    explicit FileBytes(const std::string& path) : in(path, std::ios::binary)
+    {
+        if (in) {
+            in.seekg(0, std::ios::end);
+            fileSize = static_cast<uint64_t>(in.tellg());
+        }
+    }
+    bool isOpen() const { return static_cast<bool>(in); }
+    uint64_t size() const { return fileSize; }
+
+    // Copies bytes [pos, pos + n) to `out`; false when they are not all in the file.
+    bool read(uint64_t pos, size_t n, unsigned char* out)
+    {
+        if (pos + n > fileSize || n > kWindow)
+            return false;
+        if (pos < windowStart || pos + n > windowStart + window.size()) {
+            windowStart = pos;
+            window.resize(static_cast<size_t>(std::min<uint64_t>(kWindow, fileSize - pos)));
+            in.clear();
+            in.seekg(static_cast<std::streamoff>(pos));
+            in.read(reinterpret_cast<char*>(window.data()), static_cast<std::streamsize>(window.size()));
+            if (in.gcount() != static_cast<std::streamsize>(window.size()))
+                return false;
+        }
+        std::memcpy(out, window.data() + (pos - windowStart), n);
+        return true;
+    }
+
+private:
+    static constexpr size_t kWindow = 64 * 1024;
+    std::ifstream in;
+    uint64_t fileSize = 0;
+    uint64_t windowStart = 0;
+    std::vector<unsigned char> window;
+};
+
+uint32_t le16(const unsigned char* b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8; }
+uint32_t le32(const unsigned char* b)
+{
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+// VRs whose length takes 4 bytes after 2 reserved ones.
+bool isLongVR(const unsigned char* vr)
+{
+    static const char* const kLong[] = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ",
+                                        "SV", "UC", "UN", "UR", "UT", "UV"};
+    for (const char* v : kLong)
+        if (vr[0] == v[0] && vr[1] == v[1])
+            return true;
+    return false;
+}
+
+bool isShortVR(const unsigned char* vr)
+{
+    static const char* const kShort[] = {"AE", "AS", "AT", "CS", "DA", "DS", "DT", "FD",
+                                         "FL", "IS", "LO", "LT", "PN", "SH", "SL", "SS",
+                                         "ST", "TM", "UI", "UL", "US"};
+    for (const char* v : kShort)
+        if (vr[0] == v[0] && vr[1] == v[1])
+            return true;
+    return false;
+}
+
+const uint32_t kUndefinedLength = 0xFFFFFFFFu;
+const int kMaxNesting = 32;  // deeper sequences are refused rather than recursed into
+
+// Walks data elements from `pos`: up to `end` for a defined length, or up to
+// the item / sequence delimiter `stopTag` for an undefined one (then `pos`
+// ends past the delimiter). Explicit or implicit VR, little endian.
+bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, uint32_t stopTag,
+                  int depth);
+
+// Walks the items of a sequence (or the fragments of encapsulated pixel data)
+// whose value starts at `pos` with the given length.
+bool walkItems(FileBytes& f, uint64_t& pos, uint32_t length, bool explicitVR, int depth)
+{
+    if (depth > kMaxNesting)
+        return false;
+    const uint64_t end = length == kUndefinedLength ? f.size() : pos + length;
+    if (end > f.size())
+        return false;
+    unsigned char b[8];
+    while (pos < end) {
+        if (!f.read(pos, 8, b))
+            return false;
+        const uint32_t tag = le16(b) << 16 | le16(b + 2);
+        const uint32_t itemLength = le32(b + 4);
+        pos += 8;
+        if (tag == 0xFFFEE0DDu)                    // Sequence Delimitation Item
+            return length == kUndefinedLength;
+        if (tag != 0xFFFEE000u)                    // Item
+            return false;
+        if (itemLength == kUndefinedLength) {
+            if (!walkElements(f, pos, f.size(), explicitVR, 0xFFFEE00Du, depth + 1))
+                return false;
+        } else {
+            if (pos + itemLength > end)
+                return false;
+            uint64_t itemPos = pos;
+            if (!walkElements(f, itemPos, pos + itemLength, explicitVR, 0, depth + 1) &&
+                itemPos != pos + itemLength)
+                return false;
+            pos += itemLength;
+        }
+    }
+    return length != kUndefinedLength && pos == end;
+}
+
+bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, uint32_t stopTag,
+                  int depth)
+{
+    if (depth > kMaxNesting)
+        return false;
+    unsigned char b[12];
+    while (pos < end) {
+        if (!f.read(pos, 8, b))
+            return false;
+        const uint32_t tag = le16(b) << 16 | le16(b + 2);
+        if (stopTag != 0 && tag == stopTag) {
+            pos += 8;
+            return true;
+        }
+        uint32_t length;
+        uint64_t header;
+        bool sequence = false;
+        if (explicitVR && (tag >> 16) != 0xFFFE) {
+            if (isLongVR(b + 4)) {
+                if (!f.read(pos + 8, 4, b + 8))
+                    return false;
+                length = le32(b + 8);
+                header = 12;
+                sequence = b[4] == 'S' && b[5] == 'Q';
+            } else if (isShortVR(b + 4)) {
+                length = le16(b + 6);
+                header = 8;
+            } else {
+                return false;                      // a VR GDCM would have to guess at
+            }
+        } else {
+            length = le32(b + 4);
+            header = 8;
+        }
+        pos += header;
+        if (sequence || length == kUndefinedLength) {
+            // A sequence, or undefined-length data read as one (encapsulated
+            // Pixel Data, an implicit-VR or UN sequence).
+            if (!walkItems(f, pos, length, explicitVR, depth))
+                return false;
+            continue;
+        }
+        if (pos + length > f.size()) {
+            // GDCM tolerates a Pixel Data element cut short at the end of the
+            // file (it keeps the declared length, zero-filled); anything else
+            // sends it down the path that asserts.
+            return tag == 0x7FE00010u && depth == 0 && stopTag == 0;
+        }
+        pos += length;
+    }
+    return stopTag == 0 && pos == end;
+}
+
+// True when GDCM can be handed the file without tripping its assertions, as far
+// as the structure above can tell.
+bool gdcmCanParseSafely(const std::string& path)
+{
+    FileBytes f(path);
+    if (!f.isOpen())
+        return true;  // GDCM reports a missing file itself
     unsigned char b[12];
     uint64_t pos = 0;
-    bool explicitVR = true;
-    if (readAt(128, 4, b) && std::memcmp(b, "DICM", 4) == 0) {
+    bool explicitMeta = true;
+    if (f.read(128, 4, b) && std::memcmp(b, "DICM", 4) == 0) {
         pos = 132;
     } else {
         // No preamble: GDCM looks for group 0002 at the very start, explicit
-        // when a known VR follows the first tag.
-        if (!readAt(0, 6, b) || le16(b) != 0x0002)
+        // when a known VR follows the first tag; without it, there is no meta
+        // header to reread and the data set is GDCM's to judge.
+        if (!f.read(0, 6, b) || le16(b) != 0x0002)
             return true;
-        explicitVR = isOneOf(b + 4, kLongVRs, nLong) || isOneOf(b + 4, kShortVRs, nShort);
+        explicitMeta = isLongVR(b + 4) || isShortVR(b + 4);
     }
+
+    // Group 0002, which GDCM reads element by element until another group.
+    std::string transferSyntax;
     for (;;) {
-        if (!readAt(pos, 4, b))
-            return false;                          // the tag itself is cut short
+        if (!f.read(pos, 8, b))
+            return false;
         if (le16(b) != 0x0002)
-            return true;                           // end of the meta group
+            break;
         uint64_t length, header;
-        if (explicitVR) {
-            if (!readAt(pos + 4, 2, b))
-                return false;
-            const bool printable = b[0] >= ' ' && b[0] <= '~' && b[1] >= ' ' && b[1] <= '~';
-            const bool known = isOneOf(b, kLongVRs, nLong) || isOneOf(b, kShortVRs, nShort);
+        if (explicitMeta) {
+            const bool printable = b[4] >= ' ' && b[4] <= '~' && b[5] >= ' ' && b[5] <= '~';
+            const bool known = isLongVR(b + 4) || isShortVR(b + 4);
             if (!known && !printable)
-                return true;                       // GDCM throws and reports it
-            if (!known || isOneOf(b, kLongVRs, nLong)) {
-                const bool sequence = b[0] == 'S' && b[1] == 'Q';
-                if (!readAt(pos + 6, 6, b))
+                return true;  // GDCM throws and reports it
+            if (!known || isLongVR(b + 4)) {       // an unknown printable VR is read as UN
+                const bool sequence = b[4] == 'S' && b[5] == 'Q';
+                if (!f.read(pos + 8, 4, b + 8))
                     return false;
-                length = le32(b + 2);
-                if (sequence || length == 0xFFFFFFFFu)
+                length = le32(b + 8);
+                if (sequence || length == kUndefinedLength)
                     return false;
                 header = 12;
             } else {
-                if (!readAt(pos + 6, 2, b))
-                    return false;
-                length = le16(b);
+                length = le16(b + 6);
                 header = 8;
             }
         } else {
-            if (!readAt(pos + 4, 4, b))
-                return false;
-            length = le32(b);
-            if (length == 0xFFFFFFFFu)
+            length = le32(b + 4);
+            if (length == kUndefinedLength)
                 return false;
             header = 8;
         }
-        if (pos + header + length > size)
-            return false;                          // the value is cut short
+        if (pos + header + length > f.size())
+            return false;
+        if (le16(b + 2) == 0x0010 && length < 256) {  // Transfer Syntax UID
+            std::string uid(length, '\0');
+            if (!f.read(pos + header, length, reinterpret_cast<unsigned char*>(&uid[0])))
+                return false;
+            transferSyntax = uid.substr(0, uid.find_last_not_of(std::string(" \0", 2)) + 1);
+        }
         pos += header + length;
     }
+
+    // The data set, for the little-endian syntaxes whose failure paths assert.
+    bool explicitData;
+    if (transferSyntax == "1.2.840.10008.1.2")
+        explicitData = false;                      // Implicit VR Little Endian
+    else if (transferSyntax == "1.2.840.10008.1.2.2" || transferSyntax == "1.2.840.10008.1.2.1.99")
+        return true;                               // big endian, deflated: not walked
+    else
+        explicitData = true;                       // Explicit VR Little Endian and the encapsulated syntaxes
+    return walkElements(f, pos, f.size(), explicitData, 0, 0);
 }
 
 // Dominant component of a 3-vector: 0 or 1 only when strictly larger in
@@ -376,7 +536,7 @@ struct Import::ParsedSeries {
         if (it != files.end())
             return *it->second;
         auto f = std::make_unique<File>();
-        if (metaHeaderIsSafe(filename)) {
+        if (gdcmCanParseSafely(filename)) {
             f->image.SetFileName(filename.c_str());
             f->isImage = f->image.Read();
             if (f->isImage) {

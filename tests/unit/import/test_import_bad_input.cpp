@@ -1,0 +1,335 @@
+// Import of broken or unexpected input: the import must finish, say what went
+// wrong on standard error, never read or write outside its buffers (run under
+// AddressSanitizer) and leave either a record of zero size or a consistent one.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gdcmAttribute.h>
+#include <gdcmDataSet.h>
+
+#include "syntheticDicom.h"
+#include "test_import_support.h"
+#include "testData.h"
+
+using importtest::expectEmptyRecord;
+using importtest::importPath;
+using importtest::voxel;
+using synthetic::SeriesOptions;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void truncateFile(const std::string& path, uintmax_t keepBytes)
+{
+    fs::resize_file(path, keepBytes);
+}
+
+// The record's dimensions never describe more voxels than its buffer holds.
+void expectConsistent(const DCMDataType* d)
+{
+    if (d->rawData == nullptr) {
+        EXPECT_EQ(d->buffer_length, 0u);
+        EXPECT_EQ(d->controlVolume, nullptr);
+        return;
+    }
+    ASSERT_NE(d->controlVolume, nullptr);
+    const uint64_t voxels = uint64_t(d->dim[0]) * d->dim[1] * d->dim[2];
+    EXPECT_LE(voxels * importtest::bytesPerVoxel(d), d->buffer_length);
+}
+
+void setPixelData(gdcm::DataSet& ds, size_t bytes)
+{
+    gdcm::DataElement pixels(gdcm::Tag(0x7fe0, 0x0010));  // Pixel Data
+    pixels.SetVR(gdcm::VR::OW);
+    std::vector<char> zeros(bytes, 0);
+    pixels.SetByteValue(zeros.data(), static_cast<uint32_t>(zeros.size()));
+    ds.Replace(pixels);
+}
+
+// =============================================================================
+// Inputs that leave nothing to import
+// =============================================================================
+
+struct EmptyCase {
+    std::string name;
+    // Builds the input inside a scratch directory; returns the path to import.
+    std::function<std::string(const std::string& dir)> build;
+    UINT16 nfiles;
+    // Lines the import must write, with {path} standing for the imported path
+    // and {dir} for the scratch directory.
+    std::vector<std::string> messages;
+};
+
+std::string expand(std::string text, const std::string& path, const std::string& dir)
+{
+    for (auto [key, value] : {std::pair<std::string, std::string>{"{path}", path}, {"{dir}", dir}}) {
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+            text.replace(at, key.size(), value);
+    }
+    return text;
+}
+
+std::vector<EmptyCase> emptyCases()
+{
+    return {
+        {"EmptyDirectory", [](const std::string& dir) { return dir; }, 0,
+         {"Import::Import() {path} does not exist on the system!\n",
+          "Import::Import() No Dicom files or DICOMDIR were found: {path}\n"}},
+        {"MissingPath", [](const std::string& dir) { return dir + "/no-such-file.dcm"; }, 1,
+         {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+        {"TextFile",
+         [](const std::string& dir) {
+             writeText(dir + "/notes.txt", "not a DICOM file\n");
+             return dir + "/notes.txt";
+         },
+         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+        {"NonDicomFileAmongSlices",
+         [](const std::string& dir) {
+             synthetic::writeSliceSeries(dir, SeriesOptions());
+             writeText(dir + "/notes.txt", "not a DICOM file\n");
+             return dir;
+         },
+         5, {"Import::Import() Could not read DICOM file {dir}/notes.txt; nothing imported\n"}},
+        {"OnlyANonImageDicom",
+         [](const std::string& dir) {
+             synthetic::writeNonImageDicom(dir + "/DICOMDIR");
+             return dir;
+         },
+         1, {}},
+        {"SubdirectoriesAreNotSearched",
+         [](const std::string& dir) {
+             fs::create_directory(dir + "/series");
+             synthetic::writeSliceSeries(dir + "/series", SeriesOptions());
+             return dir;
+         },
+         0, {"Import::Import() {path} does not exist on the system!\n"}},
+        {"TruncatedInMetaHeader",
+         [](const std::string& dir) {
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             truncateFile(path, 200);  // inside the group 0002 elements
+             return path;
+         },
+         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+        {"TruncatedInDataSet",
+         [](const std::string& dir) {
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             truncateFile(path, 500);
+             return path;
+         },
+         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+        {"TruncatedSliceAmongOthers",
+         [](const std::string& dir) {
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[2];
+             truncateFile(path, 500);
+             return dir;
+         },
+         4, {"Import::Import() Could not read DICOM file {dir}/slice002.dcm; nothing imported\n"}},
+        {"PixelDataShorterThanImage",
+         [](const std::string& dir) {
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) { setPixelData(ds, 40); });
+             return path;
+         },
+         1, {"Import::ReadImageMetadata() {path}: its pixel data does not match its image size; "
+             "nothing imported\n"}},
+        {"AbsurdRowsAndColumns",
+         [](const std::string& dir) {
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+                 gdcm::Attribute<0x0028, 0x0010> rows = {65535};     // Rows
+                 gdcm::Attribute<0x0028, 0x0011> columns = {65535};  // Columns
+                 ds.Replace(rows.GetAsDataElement());
+                 ds.Replace(columns.GetAsDataElement());
+             });
+             return path;
+         },
+         1, {"Import::ReadImageMetadata() {path}: its pixel data does not match its image size; "
+             "nothing imported\n"}},
+        {"AbsurdNumberOfFrames",
+         [](const std::string& dir) {
+             SeriesOptions o;
+             o.numberOfFramesPresent = true;
+             o.numberOfFrames = 2000000000;
+             return synthetic::writeSliceSeries(dir, o)[0];
+         },
+         1, {"Import::ReadImageMetadata() {path}: "}},
+        {"NegativeNumberOfFrames",
+         [](const std::string& dir) {
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+                 gdcm::Attribute<0x0028, 0x0008> frames = {-3};  // Number of Frames
+                 ds.Replace(frames.GetAsDataElement());
+             });
+             return path;
+         },
+         1, {"Import::ReadImageMetadata() {path}: "}},
+    };
+}
+
+class BadInputTest : public testing::TestWithParam<EmptyCase> {};
+
+TEST_P(BadInputTest, LeavesRecordOfZeroSize)
+{
+    const EmptyCase& c = GetParam();
+    const std::string dir = makeScratchDir("bad-" + c.name);
+    const std::string path = c.build(dir);
+
+    auto im = importPath(path);
+    expectEmptyRecord(im.data);
+    EXPECT_EQ(im.data->nfiles, c.nfiles);
+    for (const std::string& message : c.messages) {
+        const std::string expected = expand(message, path, dir);
+        EXPECT_NE(im.errors.find(expected), std::string::npos)
+            << "expected on standard error: " << expected << "\ngot:\n" << im.errors;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest, testing::ValuesIn(emptyCases()),
+                         [](const testing::TestParamInfo<EmptyCase>& info) { return info.param.name; });
+
+// =============================================================================
+// One bad slice in a good series: its slot stays blank, the rest is imported
+// =============================================================================
+
+struct SliceCase {
+    std::string name;
+    // Changes slice file `path` (the last in slice order) or writes a
+    // replacement for it.
+    std::function<void(const std::string& path)> spoil;
+    std::string message;  // on standard error, {path} for the spoiled file
+};
+
+std::vector<SliceCase> sliceCases()
+{
+    auto otherSize = [](unsigned columns, unsigned rows) {
+        return [columns, rows](const std::string& path) {
+            SeriesOptions o;
+            o.columns = columns;
+            o.rows = rows;
+            o.slices = 4;
+            o.plane = [](unsigned) {
+                synthetic::SlicePlane p = {{0, 0, 3}, {1, 0, 0}, {0, 1, 0}};  // where slice 3 was
+                return p;
+            };
+            const std::string other = fs::path(path).parent_path().string() + "-other";
+            fs::create_directories(other);
+            const std::vector<std::string> written = synthetic::writeSliceSeries(other, o);
+            ASSERT_EQ(written.size(), 4u);
+            fs::copy_file(written[3], path, fs::copy_options::overwrite_existing);
+        };
+    };
+    return {
+        {"SmallerImage", otherSize(4, 3), "Import::ReadImageData() {path} holds 24 bytes of pixels, not 96; "
+                                          "slice left blank\n"},
+        {"LargerImage", otherSize(16, 12), "Import::ReadImageData() {path} holds 384 bytes of pixels, not 96; "
+                                           "slice left blank\n"},
+        {"ShortPixelData",
+         [](const std::string& path) {
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) { setPixelData(ds, 50); });
+         },
+         "Import::ReadImageData() {path}: pixel data shorter than the image; slice left blank\n"},
+        {"NotAnImage",
+         [](const std::string& path) {
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+                 ds.Remove(gdcm::Tag(0x7fe0, 0x0010));  // Pixel Data
+             });
+         },
+         "Could not read image from: {path}\n"},
+    };
+}
+
+class BadSliceTest : public testing::TestWithParam<SliceCase> {};
+
+TEST_P(BadSliceTest, SlotLeftBlank)
+{
+    const SliceCase& c = GetParam();
+    SeriesOptions o;  // 8 x 6 x 4, 16-bit, slices along +z
+    const std::string dir = makeScratchDir("slice-" + c.name);
+    const std::vector<std::string> paths = synthetic::writeSliceSeries(dir, o);
+    ASSERT_EQ(paths.size(), 4u);
+    c.spoil(paths[3]);
+
+    auto im = importPath(dir);
+    const DCMDataType* d = im.data;
+    ASSERT_EQ(d->dim[0], 8u);
+    ASSERT_EQ(d->dim[1], 6u);
+    ASSERT_EQ(d->dim[2], 4u);
+    ASSERT_EQ(d->buffer_length, 4u * 8u * 6u * 2u);
+    expectConsistent(d);
+    for (unsigned z = 0; z < 3; ++z)
+        for (unsigned y = 0; y < 6; ++y)
+            for (unsigned x = 0; x < 8; ++x)
+                ASSERT_EQ(voxel(d, x, y, z), synthetic::storedValue(o, x, y, z));
+    for (unsigned y = 0; y < 6; ++y)
+        for (unsigned x = 0; x < 8; ++x)
+            ASSERT_EQ(voxel(d, x, y, 3), 0u) << "blank slot at (" << x << ", " << y << ")";
+    const std::string expected = expand(c.message, paths[3], dir);
+    EXPECT_NE(im.errors.find(expected), std::string::npos)
+        << "expected on standard error: " << expected << "\ngot:\n" << im.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, BadSliceTest, testing::ValuesIn(sliceCases()),
+                         [](const testing::TestParamInfo<SliceCase>& info) { return info.param.name; });
+
+// =============================================================================
+// Odd but readable input
+// =============================================================================
+
+TEST(ImportOddInput, FirstFileLargerThanTheRestFillsOnlyItsSlot)
+{
+    SeriesOptions small;
+    SeriesOptions large;
+    large.columns = 16;
+    large.rows = 12;
+    large.slices = 1;
+    large.firstPosition[2] = -5;  // sorts first, so its header sizes the buffer
+    large.filePrefix = "large";
+    const std::string dir = makeScratchDir("odd-large-first");
+    ASSERT_EQ(synthetic::writeSliceSeries(dir, small).size(), 4u);
+    ASSERT_EQ(synthetic::writeSliceSeries(dir, large).size(), 1u);
+
+    auto im = importPath(dir);
+    const DCMDataType* d = im.data;
+    EXPECT_EQ(d->dim[0], 16u);
+    EXPECT_EQ(d->dim[1], 12u);
+    EXPECT_EQ(d->dim[2], 5u);
+    EXPECT_EQ(d->buffer_length, 5u * 16u * 12u * 2u);
+    expectConsistent(d);
+    EXPECT_EQ(voxel(d, 15, 11, 0), synthetic::storedValue(large, 15, 11, 0));
+    for (UINT32 i = 16 * 12 * 2; i < d->buffer_length; ++i)
+        ASSERT_EQ(d->rawData[i], 0) << "byte " << i;
+}
+
+TEST(ImportOddInput, ZeroNumberOfFramesGivesNoSlices)
+{
+    SeriesOptions o;
+    o.numberOfFramesPresent = true;
+    o.numberOfFrames = 0;
+    const std::string dir = makeScratchDir("odd-zero-frames");
+    ASSERT_EQ(synthetic::writeSliceSeries(dir, o).size(), 4u);
+    auto im = importPath(dir);
+    EXPECT_EQ(im.data->dim[2], 0u);
+    expectConsistent(im.data);
+}
+
+TEST(ImportOddInput, HiddenFilesAreNotListed)
+{
+    const std::string dir = makeScratchDir("odd-hidden");
+    ASSERT_EQ(synthetic::writeSliceSeries(dir, SeriesOptions()).size(), 4u);
+    writeText(dir + "/.DS_Store", "junk");
+    auto im = importPath(dir);
+    EXPECT_EQ(im.data->nfiles, 4u);
+    EXPECT_EQ(im.data->dim[2], 4u);
+}
+
+}  // namespace
