@@ -196,6 +196,7 @@ bool ORVOMainWindow::CommandImportDICOMFile()
     wxFileDialog dialog(this, _("Choose a DICOM file to open"), wxEmptyString, wxEmptyString,
                         _("DICOM Files (*)|*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR,
                         wxDefaultPosition, wxDefaultSize, wxT("filedlg"));
+    dialog.SetName(wxT("filedlg"));  // GTK's chooser ignores the name argument
     if (dialog.ShowModal() != wxID_OK)
         return false;
     return ImportDICOMFile(dialog.GetPath());
@@ -207,6 +208,7 @@ bool ORVOMainWindow::CommandImportDICOMDirectory()
                  _("Reading DICOM directory"), wxOK | wxICON_WARNING, nullptr);
     wxDirDialog dialog(this, _("Open Directory (containing *.dcm files)"), wxEmptyString,
                        wxDD_CHANGE_DIR | wxDD_DIR_MUST_EXIST, wxDefaultPosition, wxDefaultSize, wxT("wxDirCtrl"));
+    dialog.SetName(wxT("wxDirCtrl"));  // GTK's chooser ignores the name argument
     if (dialog.ShowModal() != wxID_OK)
         return false;
     return ImportDICOMDirectory(dialog.GetPath());
