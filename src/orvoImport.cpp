@@ -9,8 +9,13 @@
 #include <limits>
 #include <new>
 #include <numeric>
+#include <set>
 #include <unordered_map>
 #include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include <gdcmAttribute.h>
 #include <gdcmDataSet.h>
@@ -96,6 +101,23 @@ bool sortsBefore(const SortKey& a, const SortKey& b)
     if (a.seriesNumber < b.seriesNumber)
         return true;
     return std::lexicographical_compare(a.position, a.position + 3, b.position, b.position + 3);
+}
+
+bool gdcmCanParseSafely(const std::string& path);
+
+// The sort key of `path` from a parse that stops before the pixel data; false
+// when the file cannot be parsed that far.
+bool readSortKey(const std::string& path, SortKey& key)
+{
+    if (!gdcmCanParseSafely(path))
+        return false;
+    gdcm::Reader reader;
+    reader.SetFileName(path.c_str());
+    std::set<gdcm::Tag> skip;
+    if (!reader.ReadUpToTag(gdcm::Tag(0x7fe0, 0x0010), skip))  // Pixel Data
+        return false;
+    key = sortKeyOf(reader.GetFile().GetDataSet());
+    return true;
 }
 
 // Bytes per element of rawData for each storage type.
@@ -414,6 +436,24 @@ bool gdcmCanParseSafely(const std::string& path)
     return walkElements(f, pos, f.size(), explicitData, 0, 0);
 }
 
+// Asks the kernel to back a large, fresh buffer with huge pages before it is
+// first written. Linux leaves transparent huge pages to madvise on many
+// systems, and filling a volume page by page costs more in page faults than
+// the copying itself (most of all in a virtual machine).
+void preferHugePages(void* buffer, size_t bytes)
+{
+#ifdef __linux__
+    const uintptr_t huge = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(buffer) + huge - 1) & ~(huge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(buffer) + bytes) & ~(huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)buffer;
+    (void)bytes;
+#endif
+}
+
 // Dominant component of a 3-vector: 0 or 1 only when strictly larger in
 // magnitude than both others, else 2 (ties fall to the later component).
 int dominantComponent(const float v[3])
@@ -554,6 +594,7 @@ struct Import::ParsedSeries {
     void release(const std::string& filename) { files.erase(filename); }
 
     std::unordered_map<std::string, std::unique_ptr<File>> files;
+    std::vector<char> scratch;  // one decoded slice, reused
 };
 
 // =============================================================================
@@ -577,20 +618,27 @@ Import::Import(std::string path) : parsed(std::make_unique<ParsedSeries>())
         } else {
             data->nfiles = static_cast<UINT16>(listed.size());
 
-            // Every file must parse for the sort, as GDCM's sorter requires; the
-            // keys are taken once per file with the same attribute reads as sortFunc.
+            // GDCM's sorter parses every file whole and fails on the first one it
+            // cannot read. Here the sort keys come from a parse that stops at the
+            // pixel data, and each file is parsed whole once, when its pixels are
+            // copied; a file that fails only then ends the import the same way,
+            // with the record back at zero size.
+            auto unreadable = [&](const std::string& name) {
+                reportImportFailure("Import::Import() Could not read DICOM file " + name +
+                                    "; nothing imported");
+                clearRecord(data);
+            };
             std::vector<SortKey> keys;
             keys.reserve(listed.size());
             bool allParsed = true;
             for (const std::string& name : listed) {
-                ParsedSeries::File& f = parsed->get(name);
-                if (!f.isDicom) {
-                    reportImportFailure("Import::Import() Could not read DICOM file " + name +
-                                        "; nothing imported");
+                SortKey key;
+                if (!readSortKey(name, key)) {
+                    unreadable(name);
                     allParsed = false;
                     break;
                 }
-                keys.push_back(sortKeyOf(f.file().GetDataSet()));
+                keys.push_back(key);
             }
 
             if (allParsed) {
@@ -599,10 +647,17 @@ Import::Import(std::string path) : parsed(std::make_unique<ParsedSeries>())
                 std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) {
                     return sortsBefore(keys[a], keys[b]);
                 });
-                if (ReadImageMetadata(listed[order[0]], data)) {
+                if (!parsed->get(listed[order[0]]).isDicom)
+                    unreadable(listed[order[0]]);
+                else if (ReadImageMetadata(listed[order[0]], data)) {
                     for (size_t i = 0; i < order.size(); ++i) {
-                        ReadImageData(listed[order[i]], data, static_cast<int>(i));
-                        parsed->release(listed[order[i]]);
+                        const std::string& name = listed[order[i]];
+                        if (!parsed->get(name).isDicom) {
+                            unreadable(name);
+                            break;
+                        }
+                        ReadImageData(name, data, static_cast<int>(i));
+                        parsed->release(name);
                     }
                 }
             }
@@ -767,10 +822,16 @@ bool Import::ReadImageMetadata(std::string filename, DCMDataType* data)
         problem = "its header describes more voxels than its pixel data holds";
     if (problem.empty()) {
         data->buffer_length = static_cast<UINT32>(totalBytes);
-        data->rawData = new (std::nothrow) char[data->buffer_length]();
-        data->controlVolume = new (std::nothrow) UINT8[totalBytes / divisor * 4]();
-        if (data->rawData == nullptr || data->controlVolume == nullptr)
+        const size_t controlBytes = static_cast<size_t>(totalBytes / divisor * 4);
+        data->rawData = new (std::nothrow) char[data->buffer_length];
+        data->controlVolume = new (std::nothrow) UINT8[controlBytes];
+        if (data->rawData == nullptr || data->controlVolume == nullptr) {
             problem = "the volume does not fit in memory";
+        } else {
+            preferHugePages(data->rawData, data->buffer_length);
+            preferHugePages(data->controlVolume, controlBytes);
+            std::memset(data->controlVolume, 0, controlBytes);  // a fresh import has no marks
+        }
     }
     if (!problem.empty()) {
         reportImportFailure("Import::ReadImageMetadata() " + filename + ": " + problem +
@@ -829,36 +890,49 @@ bool Import::GetInterceptSlopeValueFromSequence(const gdcm::DataSet& dataset,
 
 bool Import::ReadImageData(std::string filename, DCMDataType* data, int position)
 {
+    // Every file fills one slot of the first file's size. rawData is not
+    // cleared when allocated; a slot that is not filled is zeroed here instead.
+    const bool haveSlot = data->rawData != nullptr && data->nfiles != 0 && position >= 0 &&
+                          position < data->nfiles;
+    const uint64_t slotBytes = haveSlot ? data->buffer_length / data->nfiles : 0;
+    const uint64_t offset = uint64_t(position) * slotBytes;
+    auto blankSlot = [&]() {
+        if (haveSlot)
+            std::memset(data->rawData + offset, 0, slotBytes);
+        return false;
+    };
+
     ParsedSeries::File& f = parsed->get(filename);
     if (!f.isImage) {
         reportImportFailure("Could not read image from: " + filename);
-        return false;
+        return blankSlot();
     }
-    if (data->rawData == nullptr || data->nfiles == 0 || position < 0)
+    if (!haveSlot)
         return false;
 
-    // Every file fills one slot of the first file's size; a file of another
-    // size (another series, a localizer) is left out rather than misplaced.
+    // A file of another size (another series, a localizer) is left out rather
+    // than misplaced or written past the buffer.
     const gdcm::Image& image = f.image.GetImage();
-    const uint64_t slotBytes = data->buffer_length / data->nfiles;
     const uint64_t length = decodedLength(image);
-    const uint64_t offset = uint64_t(position) * slotBytes;
-    if (length != slotBytes || offset + length > data->buffer_length) {
+    if (length != slotBytes) {
         reportImportFailure("Import::ReadImageData() " + filename + " holds " +
                             std::to_string(length) + " bytes of pixels, not " +
                             std::to_string(slotBytes) + "; slice left blank");
-        return false;
+        return blankSlot();
     }
     if (!pixelDataCovers(image, length)) {
         reportImportFailure("Import::ReadImageData() " + filename +
                             ": pixel data shorter than the image; slice left blank");
-        return false;
+        return blankSlot();
     }
-    std::vector<char> decoded(length);
+    // Decoded into a scratch buffer of exactly the computed length, so that a
+    // codec's idea of the size can never write into a neighbouring slot.
+    std::vector<char>& decoded = parsed->scratch;
+    decoded.resize(length);
     if (!image.GetBuffer(decoded.data())) {
         reportImportFailure("Import::ReadImageData() " + filename +
                             ": pixel data could not be decoded; slice left blank");
-        return false;
+        return blankSlot();
     }
     std::memcpy(data->rawData + offset, decoded.data(), length);
     return true;
