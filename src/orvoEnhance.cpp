@@ -1,0 +1,376 @@
+#include "orvoEnhance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+// Both steps keep the program's single-precision arithmetic to the bit: the
+// rescale is computed once per possible stored word into a table and the
+// equalisation once per level, and the voxels are then mapped through those
+// tables. The result is the same as computing each voxel on its own.
+
+namespace {
+
+// Mask keeping the stored bits of a voxel's most significant byte. A header
+// with more bits stored than allocated keeps the whole byte (a shift by a
+// negative count has no meaning); 8 or more unstored bits keep none.
+UINT8 highByteMask(UINT16 bitsAllocated, UINT16 bitsStored)
+{
+    const int shift = std::clamp(int(bitsAllocated) - int(bitsStored), 0, 8);
+    return static_cast<UINT8>(0xFF >> shift);
+}
+
+// trunc(v) cut to the low bits of T (two's complement), so that a negative or
+// too large rescale result wraps around. Finite floats of magnitude 2^62 or
+// more are multiples of 2^39, whose low bits are 0; infinities and NaN also give 0.
+template <typename T>
+T truncateAndWrap(float v)
+{
+    const float limit = 4611686018427387904.0f;  // 2^62
+    if (!(std::fabs(v) < limit))
+        return 0;
+    return static_cast<T>(static_cast<uint64_t>(static_cast<int64_t>(v)));
+}
+
+// trunc(v) limited to 0 .. top. Equalised values lie in that range except
+// where single precision rounds past it (the top of a 32-bit volume is
+// 2^32 as a float; counts past 2^24 voxels round), and NaN marks a level no
+// voxel uses.
+template <typename T>
+T truncateAndClamp(float v, T top)
+{
+    if (!(v > 0.0f))
+        return 0;
+    if (v >= static_cast<float>(top))
+        return top;
+    return static_cast<T>(static_cast<uint64_t>(v));
+}
+
+template <typename T>
+T loadWord(const char* p)
+{
+    T w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+template <typename T>
+void storeWord(char* p, T w)
+{
+    std::memcpy(p, &w, sizeof w);
+}
+
+// Counts of every value of T over `voxels` words of `raw`; with a `table`,
+// each word is also replaced by its entry in the same pass (counted before).
+// Neighbouring words go to two partial tables, so that the long runs of one
+// value (the background) do not make every count wait on the one before.
+template <typename T>
+std::vector<UINT32> countWords(char* raw, size_t voxels, const T* table = nullptr)
+{
+    constexpr size_t VALUES = size_t(1) << (8 * sizeof(T));
+    std::vector<UINT32> counts(2 * VALUES, 0);
+    UINT32* even = counts.data();
+    UINT32* odd = even + VALUES;
+    size_t i = 0;
+    for (; i + 4 <= voxels; i += 4) {
+        char* p = raw + i * sizeof(T);
+        const T w0 = loadWord<T>(p), w1 = loadWord<T>(p + sizeof(T));
+        const T w2 = loadWord<T>(p + 2 * sizeof(T)), w3 = loadWord<T>(p + 3 * sizeof(T));
+        ++even[w0];
+        ++odd[w1];
+        ++even[w2];
+        ++odd[w3];
+        if (table) {
+            storeWord<T>(p, table[w0]);
+            storeWord<T>(p + sizeof(T), table[w1]);
+            storeWord<T>(p + 2 * sizeof(T), table[w2]);
+            storeWord<T>(p + 3 * sizeof(T), table[w3]);
+        }
+    }
+    for (; i < voxels; ++i) {
+        char* p = raw + i * sizeof(T);
+        const T w = loadWord<T>(p);
+        ++even[w];
+        if (table)
+            storeWord<T>(p, table[w]);
+    }
+    for (size_t v = 0; v < VALUES; ++v)
+        even[v] += odd[v];
+    counts.resize(VALUES);
+    return counts;
+}
+
+// Equalised output of every level of `histogram` over `voxels` voxels: the
+// cumulative counts in single precision, less the lowest level's count, over
+// the voxels above the lowest level, times `maxValue`, truncated. The lowest
+// level gives 0.
+template <typename T>
+std::vector<T> levelOutputs(const std::vector<UINT32>& histogram, UINT32 voxels, FLOAT32 maxValue, T top)
+{
+    const size_t levels = histogram.size();
+    std::vector<FLOAT32> cdf(levels);
+    cdf[0] = static_cast<FLOAT32>(histogram[0]);
+    for (size_t k = 1; k < levels; ++k)
+        cdf[k] = cdf[k - 1] + static_cast<FLOAT32>(histogram[k]);
+    const FLOAT32 den = static_cast<FLOAT32>(voxels) - cdf[0];
+    std::vector<T> out(levels, 0);
+    for (size_t k = 1; k < levels; ++k)
+        out[k] = truncateAndClamp<T>((cdf[k] - cdf[0]) / den * maxValue, top);
+    return out;
+}
+
+// Equalisation of 8- or 16-bit words over the range [umin, umax], which the
+// caller guarantees to lie within T and to cover every voxel.
+template <typename T>
+void equalizeWords(char* raw, UINT32 voxels, FLOAT64 umin, FLOAT64 umax, FLOAT32 maxValue,
+                   const std::vector<UINT32>& known)
+{
+    constexpr size_t VALUES = size_t(1) << (8 * sizeof(T));
+    constexpr T TOP = static_cast<T>(VALUES - 1);
+    const size_t levels = static_cast<size_t>(umax - umin + 1);
+    const T lo = static_cast<T>(umin);
+
+    // A value above umax has no level of its own; it would share the top one.
+    auto levelOf = [&](size_t v) -> size_t {
+        return v > umin ? std::min<size_t>(v - lo, levels - 1) : 0;
+    };
+
+    std::vector<UINT32> counted;
+    if (known.size() != VALUES)
+        counted = countWords<T>(raw, voxels);
+    const std::vector<UINT32>& counts = known.size() == VALUES ? known : counted;
+    std::vector<UINT32> histogram(levels, 0);
+    for (size_t v = 0; v < VALUES; ++v)
+        histogram[levelOf(v)] += counts[v];
+
+    const std::vector<T> outputs = levelOutputs<T>(histogram, voxels, maxValue, TOP);
+    std::vector<T> map(VALUES);
+    for (size_t v = 0; v < VALUES; ++v)
+        map[v] = outputs[levelOf(v)];
+
+    for (size_t i = 0; i < voxels; ++i) {
+        char* p = raw + i * sizeof(T);
+        storeWord<T>(p, map[loadWord<T>(p)]);
+    }
+}
+
+// Rescale of 8-bit volumes; [vmin, vmax] is widened to every written value.
+void rescaleBytes(DCMDataType* data, FLOAT64* vmin, FLOAT64* vmax, std::vector<UINT32>* written)
+{
+    const UINT8 mask = highByteMask(data->bits_allocated, data->bits_stored);
+    UINT8 table[256];
+    for (unsigned b = 0; b < 256; ++b) {
+        const FLOAT32 value = static_cast<FLOAT32>(b & mask) * data->slope + data->intercept;
+        table[b] = truncateAndWrap<UINT8>(value);
+    }
+
+    const std::vector<UINT32> counts = countWords<UINT8>(data->rawData, data->buffer_length, table);
+    written->assign(256, 0);
+    for (unsigned b = 0; b < 256; ++b)
+        if (counts[b] > 0) {
+            (*written)[table[b]] += counts[b];
+            *vmax = std::max<FLOAT64>(*vmax, table[b]);
+            *vmin = std::min<FLOAT64>(*vmin, table[b]);
+        }
+}
+
+// Rescale of 16-bit volumes with two bytes a voxel: each voxel is rewritten
+// in its own place as a native 16-bit word.
+void rescaleWordPairs(DCMDataType* data, UINT8 mask, FLOAT64* vmin, FLOAT64* vmax, std::vector<UINT32>* written)
+{
+    // High Bit 8 or more: the second byte of a voxel is the high one.
+    const bool littleEndian = data->highbit >= 8;
+    std::vector<UINT16> table(65536);
+    for (UINT32 key = 0; key < 65536; ++key) {
+        unsigned char b[2];
+        const UINT16 word = static_cast<UINT16>(key);
+        std::memcpy(b, &word, 2);  // b[0] is the voxel's first byte in the buffer
+        const unsigned high = (littleEndian ? b[1] : b[0]) & mask;
+        const unsigned low = littleEndian ? b[0] : b[1];
+        const FLOAT32 sum = static_cast<FLOAT32>(high) * 256.0f + static_cast<FLOAT32>(low);
+        const FLOAT32 value = data->slope * sum + data->intercept;
+        table[key] = truncateAndWrap<UINT16>(value);
+    }
+
+    const size_t voxels = data->buffer_length / 2;  // an odd last byte belongs to no voxel
+    const std::vector<UINT32> counts = countWords<UINT16>(data->rawData, voxels, table.data());
+    written->assign(65536, 0);
+    for (UINT32 key = 0; key < 65536; ++key)
+        if (counts[key] > 0) {
+            (*written)[table[key]] += counts[key];
+            *vmax = std::max<FLOAT64>(*vmax, table[key]);
+            *vmin = std::min<FLOAT64>(*vmin, table[key]);
+        }
+}
+
+// Rescale of 16-bit volumes with 9..15 bits allocated: one byte a voxel,
+// written as the 16-bit word at half its offset, in order and in place, so a
+// later voxel reads a byte an earlier one has rewritten. A word that would
+// end past the buffer is neither written nor counted.
+void rescaleSingleBytes(DCMDataType* data, UINT8 mask, FLOAT64* vmin, FLOAT64* vmax)
+{
+    const UINT8* bytes = reinterpret_cast<const UINT8*>(data->rawData);
+    for (UINT32 i = 0; i < data->buffer_length; ++i) {
+        const size_t word = i / 2;
+        if (2 * word + 2 > data->buffer_length)
+            break;
+        const FLOAT32 sum = static_cast<FLOAT32>(bytes[i] & mask);
+        const UINT16 value = truncateAndWrap<UINT16>(data->slope * sum + data->intercept);
+        storeWord<UINT16>(data->rawData + 2 * word, value);
+        *vmax = std::max<FLOAT64>(*vmax, value);
+        *vmin = std::min<FLOAT64>(*vmin, value);
+    }
+}
+
+// Range of a 32-bit volume: its own smallest and largest voxel.
+void range32(const DCMDataType* data, FLOAT64* vmin, FLOAT64* vmax)
+{
+    const size_t voxels = data->buffer_length / 4;
+    if (voxels == 0)
+        return;
+    UINT32 lowest = loadWord<UINT32>(data->rawData), highest = lowest;
+    for (size_t i = 1; i < voxels; ++i) {
+        const UINT32 v = loadWord<UINT32>(data->rawData + 4 * i);
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
+    }
+    *vmin = lowest;
+    *vmax = highest;
+}
+
+// True when [umin, umax] is a range of levels within 0 .. top.
+bool usableRange(FLOAT64 umin, FLOAT64 umax, FLOAT64 top)
+{
+    return umin >= 0.0 && umax >= umin && umax <= top;
+}
+
+}  // namespace
+
+Enhance::Enhance(DCMDataType* data)
+{
+    // Top below bottom stands for "no range": a step that produces none (a
+    // refused size, a float volume) leaves the equalisation nothing to do.
+    FLOAT64 vmin = 1.0, vmax = 0.0;
+    // Counts of the words the rescale wrote, which spare the equalisation a pass.
+    std::vector<UINT32> written;
+    RescalePixelData(data, &vmin, &vmax, &written);
+    EqualizeHistogram(data, vmin, vmax, written);
+}
+
+Enhance::~Enhance() {}
+
+void Enhance::RescalePixelData(DCMDataType* data, FLOAT64* vmin, FLOAT64* vmax, std::vector<UINT32>* written)
+{
+    std::vector<UINT32> unused;
+    if (written == nullptr)
+        written = &unused;
+    written->clear();
+    if (data == nullptr || data->rawData == nullptr)
+        return;
+    switch (data->dtype) {
+    case DATRAW_UCHAR:
+        *vmin = std::ldexp(1.0, data->bits_stored) - 1.0;
+        *vmax = 0.0;
+        rescaleBytes(data, vmin, vmax, written);
+        break;
+    case DATRAW_USHORT: {
+        if (data->bits_allocated > 16 || data->bits_allocated <= 8) {
+            std::cout << "No matchable data size" << std::endl;
+            return;
+        }
+        const UINT8 mask = highByteMask(data->bits_allocated, data->bits_stored);
+        *vmin = static_cast<FLOAT32>(std::ldexp(1.0, data->bits_stored) - 1.0);
+        *vmax = 0.0;
+        if (data->bits_allocated / 8 == 2)
+            rescaleWordPairs(data, mask, vmin, vmax, written);
+        else
+            rescaleSingleBytes(data, mask, vmin, vmax);
+        break;
+    }
+    case DATRAW_UINT:
+        range32(data, vmin, vmax);
+        break;
+    default:
+        break;
+    }
+}
+
+void Enhance::EqualizeHistogram(DCMDataType* data, FLOAT64 umin, FLOAT64 umax, const std::vector<UINT32>& counts)
+{
+    if (data == nullptr || data->rawData == nullptr)
+        return;
+    switch (data->dtype) {
+    case DATRAW_UCHAR:
+        EqualizeHistogram8(data, umin, umax, counts);
+        break;
+    case DATRAW_USHORT:
+        EqualizeHistogram16(data, umin, umax, counts);
+        break;
+    case DATRAW_UINT:
+        EqualizeHistogram32(data, umin, umax);
+        break;
+    default:
+        break;
+    }
+}
+
+bool Enhance::EqualizeHistogram8(DCMDataType* data, FLOAT64 umin, FLOAT64 umax, const std::vector<UINT32>& counts)
+{
+    const UINT32 voxels = data->buffer_length;
+    if (voxels > 0 && usableRange(umin, umax, 255.0))
+        equalizeWords<UINT8>(data->rawData, voxels, umin, umax, 255.0f, counts);
+    return true;
+}
+
+bool Enhance::EqualizeHistogram16(DCMDataType* data, FLOAT64 umin, FLOAT64 umax,
+                                  const std::vector<UINT32>& counts)
+{
+    const UINT32 voxels = data->buffer_length / 2;
+    // The output spans the allocated bits, not the stored ones.
+    const FLOAT32 maxValue = static_cast<FLOAT32>(std::ldexp(1.0, data->bits_allocated) - 1.0);
+    if (voxels > 0 && usableRange(umin, umax, 65535.0))
+        equalizeWords<UINT16>(data->rawData, voxels, umin, umax, maxValue, counts);
+    return true;
+}
+
+bool Enhance::EqualizeHistogram32(DCMDataType* data, FLOAT64 umin, FLOAT64 umax)
+{
+    const UINT32 voxels = data->buffer_length / 4;
+    if (voxels == 0 || !usableRange(umin, umax, 4294967295.0))
+        return true;
+
+    // Up to 2^32 levels cannot be tabled; only the values present are. Levels
+    // without voxels add nothing to the cumulative counts, so the outputs are
+    // those of the full table.
+    std::vector<UINT32> values(voxels);
+    std::memcpy(values.data(), data->rawData, size_t(voxels) * 4);
+    std::sort(values.begin(), values.end());
+
+    std::vector<UINT32> present;       // distinct values above umin, ascending
+    std::vector<UINT32> histogram(1, 0);  // level 0: every voxel at or below umin
+    for (size_t i = 0; i < values.size(); ++i) {
+        const UINT32 v = values[i];
+        if (!(v > umin)) {
+            ++histogram[0];
+        } else if (present.empty() || present.back() != v) {
+            present.push_back(v);
+            histogram.push_back(1);
+        } else {
+            ++histogram.back();
+        }
+    }
+    std::vector<UINT32>().swap(values);
+
+    const std::vector<UINT32> outputs = levelOutputs<UINT32>(histogram, voxels, 4294967295.0f, 4294967295u);
+    for (size_t i = 0; i < voxels; ++i) {
+        char* p = data->rawData + 4 * i;
+        const UINT32 v = loadWord<UINT32>(p);
+        UINT32 out = 0;
+        if (v > umin)
+            out = outputs[1 + (std::lower_bound(present.begin(), present.end(), v) - present.begin())];
+        storeWord<UINT32>(p, out);
+    }
+    return true;
+}

@@ -1,0 +1,116 @@
+// Enhancement of a head-sized 16-bit volume (256 x 256 x 176 voxels, 12 of 16
+// bits stored). Target: at most 20 ms for the whole enhancement.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "orvoEnhance.h"
+
+namespace {
+
+const unsigned DIM_X = 256, DIM_Y = 256, DIM_Z = 176;
+
+// A head-like phantom: a dark, slightly noisy field around an ellipsoid of
+// tissue whose brightness varies smoothly, with noise; 12-bit values.
+std::vector<char> headPhantom()
+{
+    std::vector<char> bytes(size_t(DIM_X) * DIM_Y * DIM_Z * 2);
+    std::mt19937 random(7);
+    std::normal_distribution<float> noise(0.0f, 40.0f);
+    size_t i = 0;
+    for (unsigned z = 0; z < DIM_Z; ++z)
+        for (unsigned y = 0; y < DIM_Y; ++y)
+            for (unsigned x = 0; x < DIM_X; ++x, ++i) {
+                const float dx = (x - 128.0f) / 100.0f, dy = (y - 128.0f) / 115.0f, dz = (z - 88.0f) / 80.0f;
+                const float r = std::sqrt(dx * dx + dy * dy + dz * dz);
+                float v = 0.0f;
+                if (r < 1.0f)
+                    v = 1200.0f + 900.0f * std::sin(6.0f * r) * std::cos(0.05f * x) + noise(random);
+                else
+                    v = std::fabs(noise(random)) * 0.3f;
+                const uint16_t word = static_cast<uint16_t>(std::min(4095.0f, std::max(0.0f, v)));
+                std::memcpy(&bytes[2 * i], &word, 2);
+            }
+    return bytes;
+}
+
+// Every 16-bit word equally likely: the widest histogram the tables can meet.
+std::vector<char> uniformWords()
+{
+    std::vector<char> bytes(size_t(DIM_X) * DIM_Y * DIM_Z * 2);
+    std::mt19937 random(11);
+    for (size_t i = 0; i < bytes.size(); i += 4) {
+        const uint32_t r = random();
+        std::memcpy(&bytes[i], &r, 4);
+    }
+    return bytes;
+}
+
+void runEnhance(benchmark::State& state, const std::vector<char>& source, UINT16 stored, float slope,
+                float intercept)
+{
+    std::vector<char> work(source.size());
+    DCMDataType record;
+    record.dim[0] = DIM_X;
+    record.dim[1] = DIM_Y;
+    record.dim[2] = DIM_Z;
+    record.dtype = DATRAW_USHORT;
+    record.bits_allocated = 16;
+    record.bits_stored = stored;
+    record.highbit = static_cast<UINT16>(stored - 1);
+    record.slope = slope;
+    record.intercept = intercept;
+    record.buffer_length = static_cast<UINT32>(work.size());
+    record.rawData = work.data();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(work.data(), source.data(), source.size());
+        state.ResumeTiming();
+        Enhance enhance(&record);
+        benchmark::DoNotOptimize(work.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * DIM_X * DIM_Y * DIM_Z);
+}
+
+void BM_EnhanceHead16(benchmark::State& state)
+{
+    static const std::vector<char> source = headPhantom();
+    runEnhance(state, source, 12, 1.0f, 0.0f);
+}
+BENCHMARK(BM_EnhanceHead16)->Unit(benchmark::kMillisecond);
+
+void BM_EnhanceHead16Rescaled(benchmark::State& state)
+{
+    static const std::vector<char> source = headPhantom();
+    runEnhance(state, source, 12, 1.37f, -25.5f);
+}
+BENCHMARK(BM_EnhanceHead16Rescaled)->Unit(benchmark::kMillisecond);
+
+void BM_EnhanceUniform16(benchmark::State& state)
+{
+    static const std::vector<char> source = uniformWords();
+    runEnhance(state, source, 16, 1.0f, 0.0f);
+}
+BENCHMARK(BM_EnhanceUniform16)->Unit(benchmark::kMillisecond);
+
+// One plain pass over the same buffer, for scale: the floor any pass pays.
+void BM_CopyPass16(benchmark::State& state)
+{
+    static const std::vector<char> source = headPhantom();
+    std::vector<char> work(source.size());
+    for (auto _ : state) {
+        std::memcpy(work.data(), source.data(), source.size());
+        benchmark::DoNotOptimize(work.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyPass16)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
