@@ -2,37 +2,188 @@
 // pipeline around the current record, showing and hiding view groups, and the
 // frame's size and paint handlers.
 //
-// Until the canvases exist the pipeline operations below have nothing to do:
-// they keep the import commands' sequence intact without touching any view.
 #include "ORVOMainWindow.h"
+
+#include <cmath>
 
 #include <wx/dcclient.h>
 
 #include "glslDefs.h"
+#include "orvoControlVolume.h"
+#include "orvoInteractions.h"
+#include "orvoTransferCanvas.h"
+#include "wxGLVolumeRender.h"
 
 // ---------------------------------------------------------------------------
 // Pipeline
 // ---------------------------------------------------------------------------
 
-// Empties the view sizers and deletes the interaction controller; there is no
-// pipeline yet, so nothing is held.
+namespace {
+
+// Attributes of every canvas: RGBA, double buffered, 16-bit depth.
+int canvasAttributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, 0};
+
+// Resizes `panel` by one pixel and back, so that it lays its new sizer out now.
+void nudge(wxWindow* panel)
+{
+    const wxSize size = panel->GetSize();
+    panel->SetSize(size.GetWidth() + 1, size.GetHeight());
+    panel->SetSize(size);
+}
+
+}  // namespace
+
+// Destroys the canvases through their sizers, then the interaction controller.
+// The canvas pointers are cleared too, so nothing refers to a destroyed canvas
+// between here and the next initPipeline.
 void ORVOMainWindow::clearCanvas()
 {
+    wxBoxSizer* sizers[] = {sizerVolume3D, sizerAxial, sizerSagittal, sizerCoronal, sizerTF};
+    for (wxBoxSizer* sizer : sizers)
+        if (sizer)
+            sizer->Clear(true);
+    image3DCanvas = axialCanvas = sagittalCanvas = coronalCanvas = nullptr;
+    transferCanvas = nullptr;
+    delete interactions;
+    interactions = nullptr;
 }
 
-// Creates the interaction controller and the canvases for `data`; none yet.
 void ORVOMainWindow::initPipeline()
 {
+    interactions = new Interactions(data);
+    image3DCanvas = new wxGLVolumeRender(m_panel3D, canvasAttributes, data, interactions, VOLUME3D, initializedGL,
+                                         pathcwd);
+    ++initializedGL;
+    axialCanvas = new wxGLVolumeRender(m_panelAxial, canvasAttributes, data, interactions, orvoAXIAL, initializedGL,
+                                       pathcwd);
+    sagittalCanvas = new wxGLVolumeRender(m_panelSagittal, canvasAttributes, data, interactions, orvoSAGITTAL,
+                                          initializedGL, pathcwd);
+    coronalCanvas = new wxGLVolumeRender(m_panelCoronal, canvasAttributes, data, interactions, orvoCORONAL,
+                                         initializedGL, pathcwd);
+    transferCanvas = new TransferCanvas(m_panelTF, canvasAttributes, data, interactions,
+                                        wxGLVolumeRender::getTFTextureID());
 }
 
-// Places the canvases in their panels and binds the controls; none yet.
 void ORVOMainWindow::initCanvas()
 {
+    // 1. Image canvases keep their aspect, centred; the editor fills its panel.
+    struct Placement {
+        wxGLCanvas* canvas;
+        wxBoxSizer* sizer;
+        wxPanel* panel;
+    } views[] = {{image3DCanvas, sizerVolume3D, m_panel3D},
+                 {axialCanvas, sizerAxial, m_panelAxial},
+                 {sagittalCanvas, sizerSagittal, m_panelSagittal},
+                 {coronalCanvas, sizerCoronal, m_panelCoronal}};
+    for (Placement& v : views) {
+        // wx 3.2 refuses a shaped item with a non-zero proportion in a box sizer
+        // (assertion in wxSizerItem::InformFirstDirection), so the canvas sits
+        // in one growing grid cell, which fills the panel, shaped and centred.
+        wxFlexGridSizer* cell = new wxFlexGridSizer(1, 1, 0, 0);
+        cell->AddGrowableRow(0);
+        cell->AddGrowableCol(0);
+        cell->Add(v.canvas, 1, wxSHAPED | wxALIGN_CENTER | wxALL, 0);
+        v.sizer->Add(cell, 1, wxEXPAND | wxALL, 0);
+        v.panel->SetSizer(v.sizer, false);
+    }
+    sizerTF->Add(transferCanvas, 1, wxEXPAND | wxALL, 0);
+    m_panelTF->SetSizer(sizerTF, false);
+
+    // 2. Lay each panel out at once.
+    for (Placement& v : views)
+        nudge(v.panel);
+    nudge(m_panelTF);
+
+    // 3. Transfer function.
+    transferCanvas->Init();
+    EnableTF(true);
+    transferCanvas->SetPointerToTextCtrl(txt_tfX, txt_tfY);
+
+    // 4, 5. Scroll bars and total-slices boxes.
+    struct Plane {
+        int index;
+        wxScrollBar* bar;
+        wxTextCtrl* current;
+        wxTextCtrl* total;
+        int range;
+    } planes[] = {
+        {orvoAXIAL, m_scrollBarAxial, m_textCtrlTransversalCurrentSlice, m_textCtrlTransversalTotalSlices,
+         static_cast<int>(data->dim[2])},
+        {orvoSAGITTAL, m_scrollBarSagittal, m_textCtrlSagittalCurrentSlice, m_textCtrlSagittalTotalSlices,
+         static_cast<int>(data->dim[0])},
+        {orvoCORONAL, m_scrollBarCoronal, m_textCtrlCoronalCurrentSlice, m_textCtrlCoronalTotalSlices,
+         static_cast<int>(data->dim[1])},
+    };
+    for (Plane& p : planes) {
+        p.bar->SetScrollbar(0, 0, p.range, 0);
+        p.bar->Refresh();
+    }
+    for (Plane& p : planes) {
+        p.total->Clear();
+        p.total->AppendText(wxString::Format("%i", p.bar->GetRange()));
+    }
+
+    // 6. Registration with the view state.
+    for (Plane& p : planes) {
+        interactions->setScrollBar(p.index, p.bar);
+        interactions->setStaticText(p.index, p.current, p.total);
+    }
+    interactions->setMeasurementsGrid(measurements_dialog->m_gridMeasurements);
+    interactions->setProgressBar(gauge_dialog->m_gaugeBar);
+    interactions->setBrushSizeTextCtrl(m_textBrushSize);
+    interactions->setCurvilinearReformattingDepthTextCtrl(m_textCurvilinearReformattingDepth);
+
+    // 7. Noise slider over the stored range.
+    m_sliderNoiseThreshold->SetRange(0, static_cast<int>(std::pow(2.0, data->bits_stored) - 1.0));
+    m_sliderNoiseThreshold->SetValue(noiseValue);
+
+    // 8. Measurement tree: three empty groups under a hidden root.
+    ControlVolume* controlVolume = image3DCanvas->getControlVolume();
+    m_treeCtrlMeasurementPoints->DeleteAllItems();
+    const wxTreeItemId root = m_treeCtrlMeasurementPoints->AddRoot(_("Root"));
+    controlVolume->setTreeCtrl(m_treeCtrlMeasurementPoints);
+    controlVolume->setPORTreeId(m_treeCtrlMeasurementPoints->AppendItem(root, _("Points of Reference")));
+    controlVolume->setPOITreeId(m_treeCtrlMeasurementPoints->AppendItem(root, _("Points of Interest")));
+    controlVolume->setLINETreeId(m_treeCtrlMeasurementPoints->AppendItem(root, _("Lines")));
+
+    // 9. View state.
+    interactions->resetTransformations();
+    interactions->setBoundingBox(m_BoundBox->GetValue());
+    controlVolume->setBrushSize(static_cast<UINT8>(m_sliderBrushSize->GetValue()));
+
+    // 10. Menus and buttons; the import and open commands enable Save again.
+    m_menuFileOpen->Enable(true);
+    m_menuImportDICOMfile->Enable(true);
+    m_menuImportDICOMDirectory->Enable(true);
+    m_menuFileExit->Enable(true);
+    m_menuFileSaveAs->Enable(false);
+    m_ButtonOpenORVOdata->Enable(true);
+    m_ButtonImportDICOMfile->Enable(true);
+    m_ButtonSaveORVOdata->Enable(false);
+    m_BoundBox->Enable(true);
+    chkShowTF->Enable(true);
+
+    // 11. Noise threshold and reformatting depth.
+    m_textNoiseThreshold->ChangeValue(wxString::Format("%i", noiseValue));
+    interactions->setNoiseThreshold(static_cast<UINT32>(noiseValue));
+    interactions->setDepthOfSlicing(0);
+    m_sliderCurvilinearReformattingDepth->SetValue(0);
+    m_textCurvilinearReformattingDepth->Clear();
+
+    // 12. First frames.
+    interactions->RefreshCanvas(VOLUME3D);
+    interactions->RefreshCanvas(TRANSFERCANVAS);
 }
 
-// The dispatcher's common tail: no views to redraw while there is no pipeline.
+// The dispatcher's common tail: the image views when the frame is shown, and
+// always the editor (whose repaint uploads the colour table).
 void ORVOMainWindow::RefreshViews()
 {
+    if (!interactions)
+        return;
+    if (IsShown())
+        interactions->RefreshCanvas(VOLUME3D);
+    interactions->RefreshCanvas(TRANSFERCANVAS);
 }
 
 // ---------------------------------------------------------------------------
@@ -121,8 +272,54 @@ void ORVOMainWindow::OnSized(wxSizeEvent& WXUNUSED(event))
 
 void ORVOMainWindow::OnPaintFrame(wxPaintEvent& WXUNUSED(event))
 {
-    // A paint handler must always create a wxPaintDC, even to draw nothing.
+    // A paint handler must always create a wxPaintDC, even to draw nothing:
+    // it validates the damaged area.
     wxPaintDC dc(this);
+    if (!IsShown())
+        return;
+    Update();
+}
+
+// ---------------------------------------------------------------------------
+// Maximise and restore
+// ---------------------------------------------------------------------------
+
+void ORVOMainWindow::toggleFullScreen(int view)
+{
+    wxPanel* groups[] = {m_panel15, m_panel16, m_panel14, m_panel18};  // by view index 0..3
+    if (view < orvoSAGITTAL || view > VOLUME3D)
+        return;
+    wxPanel* group = groups[view];
+    // Every other view group, and the editor and tool book, in the order
+    // axial, sagittal, coronal, 3D, editor, tool book.
+    const int order[] = {orvoAXIAL, orvoSAGITTAL, orvoCORONAL, VOLUME3D, TRANSFERCANVAS, CONTROLMENU};
+    const bool maximise = !isFullScreen[view];
+    for (int other : order)
+        if (other != view)
+            showCanvas(other, !maximise);
+
+    if (view == VOLUME3D) {
+        if (maximise) {
+            lastSize = group->GetSize();
+            lastPosition = group->GetPosition();
+            group->SetSize(m_panel181->GetSize());
+            group->SetPosition(m_panel181->GetPosition());
+        } else {
+            group->SetSize(lastSize);
+            group->SetPosition(lastPosition);
+            SendSizeEvent();
+        }
+    } else if (maximise) {
+        group->SetSize(m_panel181->GetSize());
+        group->SetPosition(m_panel181->GetPosition());
+        if (group->GetSizer())
+            m_panel181->SetSize(group->GetSizer()->GetMinSize());
+    } else {
+        group->SetSize(-1, -1);
+        group->SetPosition(wxPoint(-1, -1));
+        SendSizeEvent();
+    }
+    isFullScreen[view] = maximise;
 }
 
 void ORVOMainWindow::OnClickAbout(wxCommandEvent& event)

@@ -1,0 +1,112 @@
+#include "orvoControlVolume.h"
+
+#include "glslDefs.h"
+#include "orvoGL.h"
+#include "orvoMarks.h"
+
+namespace {
+
+// Brush edge length the painted surface always uses, mm.
+const UINT8 SURFACE_BRUSH_SIZE = 3;
+
+// Voxels the array really holds: dim product, bounded by what the record's
+// image buffer says, so a record whose fields disagree is never overrun.
+UINT32 voxelCountOf(const DCMDataType* data)
+{
+    switch (data->dtype) {
+    case DATRAW_UCHAR:
+        return data->buffer_length;
+    case DATRAW_USHORT:
+        return data->buffer_length / 2;
+    default:
+        return static_cast<UINT32>(static_cast<size_t>(data->dim[0]) * data->dim[1] * data->dim[2]);
+    }
+}
+
+}  // namespace
+
+ControlVolume::ControlVolume(DCMDataType* data, GLuint controlVolumeTextureID)
+    : data(data), controlVolumeTextureID(controlVolumeTextureID), buffer_size(voxelCountOf(data))
+{
+    LoadControlVolume();
+}
+
+ControlVolume::~ControlVolume()
+{
+    POI.clear();
+    POR.clear();
+    LINE.clear();
+}
+
+void ControlVolume::setTag(UINT32 width, UINT32 height, UINT32 depth, UINT32 channel, UINT8 tag)
+{
+    if (tag == TAG002)
+        brushSize = SURFACE_BRUSH_SIZE;
+    stampBrush(data->controlVolume, buffer_size, data->dim, data->space, brushSize, width, height, depth,
+               channel, tag);
+}
+
+void ControlVolume::setTag(Point3D point3D, UINT32 channel, UINT8 tag)
+{
+    UINT32 voxel[3];
+    mapPositionToVoxel(point3D, data->dim, voxel);
+    setTag(voxel[0], voxel[1], voxel[2], channel, tag);
+}
+
+void ControlVolume::clearControlVolume(UINT8 channel, UINT8 tag)
+{
+    clearControlVolumeChannel(data->controlVolume, buffer_size, channel, tag);
+    LoadControlVolume();
+}
+
+void ControlVolume::replaceTag(UINT8 channel, UINT8 src, UINT8 dst)
+{
+    replaceControlVolumeTag(data->controlVolume, buffer_size, channel, src, dst);
+}
+
+void ControlVolume::setBrushSize(UINT8 size)
+{
+    brushSize = size;
+    drawMeasurementTags();
+}
+
+void ControlVolume::setTextureID(GLuint id)
+{
+    controlVolumeTextureID = id;
+}
+
+UINT8 ControlVolume::getBrushSize()
+{
+    return brushSize;
+}
+
+bool ControlVolume::LoadControlVolume()
+{
+    if (!orvoGL::makeCurrent())
+        return true;
+    if (glIsTexture(controlVolumeTextureID)) {
+        glDeleteTextures(1, &controlVolumeTextureID);
+        orvoGL::reportError("ControlVolume::LoadControlVolume() glDeleteTextures: ");
+    }
+    glEnable(GL_TEXTURE_3D);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_3D, controlVolumeTextureID);
+    orvoGL::reportError("ControlVolume::LoadControlVolume() glBindTexture: ");
+
+    // Marks are codes, never to be blended between voxels.
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+
+    const size_t voxels = static_cast<size_t>(data->dim[0]) * data->dim[1] * data->dim[2];
+    if (voxels == 0 || data->controlVolume == nullptr || voxels > buffer_size)
+        return true;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, static_cast<GLsizei>(data->dim[0]), static_cast<GLsizei>(data->dim[1]),
+                 static_cast<GLsizei>(data->dim[2]), 0, GL_RGBA, GL_UNSIGNED_BYTE, data->controlVolume);
+    orvoGL::reportError("ControlVolume::LoadControlVolume() glTexImage3D: ");
+    return true;
+}

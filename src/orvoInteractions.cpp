@@ -1,0 +1,410 @@
+// View state and navigation: registration of canvases and controls, per-frame
+// capture, slice positions, picking and the trackball.
+#include "orvoInteractions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "orvoPicking.h"
+#include "wxGLVolumeRender.h"
+
+GLSLFloatParams Interactions::floatParams = {};
+GLSLIntParams Interactions::intParams = {};
+
+// ---------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------
+
+Interactions::Interactions(DCMDataType* data)
+    : data(data),
+      depthBuffer(new GLfloat[MAX_VIEWPORT_SIZE]),
+      tree_item(),
+      dc(nullptr),
+      mouseDrag(false),
+      shifted(false),
+      ctrled(false),
+      boundingBox(false),
+      showTFChannel(false),
+      interMode(NONE),
+      noiseThreshold(0),
+      interGrid(nullptr),
+      interGrid3D(nullptr),
+      vertexGrid(nullptr),
+      mesh(nullptr)
+{
+    depthBufferLength = MAX_VIEWPORT_SIZE;
+    std::fill(depthBuffer, depthBuffer + depthBufferLength, 1.0f);
+    std::memset(modelview, 0, sizeof(modelview));
+    std::memset(projection, 0, sizeof(projection));
+    std::memset(viewport, 0, sizeof(viewport));
+    for (int v = 0; v < 4; ++v) {
+        modelview[v][0] = modelview[v][5] = modelview[v][10] = modelview[v][15] = 1.f;
+        projection[v][0] = projection[v][5] = projection[v][10] = projection[v][15] = 1.f;
+    }
+    // Until resetTransformations runs: no pan, unit zoom, no rotation, no click.
+    translation[0] = translation[1] = translation[2] = 0.f;
+    scale = 1.f;
+    clickPosition[0] = clickPosition[1] = -1;
+    previousPosition[0] = previousPosition[1] = -1;
+    for (int i = 0; i < 3; ++i)
+        prev_click3D[i] = next_click3D[i] = 0.f;
+    Matrix_loadIdentity(&rotationMatrix);
+    Matrix_loadIdentity(&lastMatrix);
+    Quaternion_loadIdentity(&quatRot);
+    Quaternion_loadIdentity(&quatGlobalRot);
+
+    const float spaceSum = data->space[0] + data->space[1] + data->space[2];
+    const float dimSum = static_cast<float>(data->dim[0]) + data->dim[1] + data->dim[2];
+    displace_offset = dimSum > 0.f ? spaceSum / dimSum : 0.f;
+}
+
+Interactions::~Interactions()
+{
+    delete[] vertexGrid;
+    delete[] interGrid3D;
+    delete[] interGrid;
+    delete[] depthBuffer;
+    delete dc;
+    releaseMesh();
+}
+
+// ---------------------------------------------------------------------------
+// Registration
+// ---------------------------------------------------------------------------
+
+void Interactions::setCanvas(GLint canvasType, wxGLCanvas* canvas)
+{
+    switch (canvasType) {
+    case orvoSAGITTAL:
+        canvasSAGITTAL = static_cast<wxGLVolumeRender*>(canvas);
+        break;
+    case orvoCORONAL:
+        canvasCORONAL = static_cast<wxGLVolumeRender*>(canvas);
+        break;
+    case orvoAXIAL:
+        canvasAXIAL = static_cast<wxGLVolumeRender*>(canvas);
+        break;
+    case VOLUME3D:
+        canvas3D = static_cast<wxGLVolumeRender*>(canvas);
+        break;
+    case TRANSFERCANVAS:
+        canvasTF = canvas;
+        break;
+    default:
+        break;
+    }
+}
+
+void Interactions::setScrollBar(int plane, wxScrollBar* scrollBar)
+{
+    switch (plane) {
+    case orvoSAGITTAL:
+        m_scrollBarSagittal = scrollBar;
+        break;
+    case orvoCORONAL:
+        m_scrollBarCoronal = scrollBar;
+        break;
+    case orvoAXIAL:
+        m_scrollBarAxial = scrollBar;
+        break;
+    default:
+        break;
+    }
+}
+
+void Interactions::setStaticText(int plane, wxTextCtrl* current, wxTextCtrl* total)
+{
+    switch (plane) {
+    case orvoSAGITTAL:
+        m_staticTextSagittalCurrentSlice = current;
+        m_staticTextSagittalTotalSlices = total;
+        break;
+    case orvoCORONAL:
+        m_staticTextCoronalCurrentSlice = current;
+        m_staticTextCoronalTotalSlices = total;
+        break;
+    case orvoAXIAL:
+        m_staticTextTransversalCurrentSlice = current;
+        m_staticTextTransversalTotalSlices = total;
+        break;
+    default:
+        break;
+    }
+}
+
+void Interactions::setBrushSizeTextCtrl(wxTextCtrl* text)
+{
+    m_textBrushSize = text;
+}
+
+void Interactions::setCurvilinearReformattingDepthTextCtrl(wxTextCtrl* text)
+{
+    m_textCurvilinearReformattingDepth = text;
+}
+
+void Interactions::setProgressBar(wxGauge* gauge)
+{
+    progress_bar = gauge;
+}
+
+// ---------------------------------------------------------------------------
+// Per-frame capture
+// ---------------------------------------------------------------------------
+
+void Interactions::setModelViewMatrix(GLint canvasType, GLfloat* m)
+{
+    if (canvasType >= 0 && canvasType <= VOLUME3D)
+        std::memcpy(modelview[canvasType], m, sizeof(modelview[canvasType]));
+}
+
+void Interactions::setProjectionMatrix(GLint canvasType, GLfloat* m)
+{
+    if (canvasType >= 0 && canvasType <= VOLUME3D)
+        std::memcpy(projection[canvasType], m, sizeof(projection[canvasType]));
+}
+
+void Interactions::setViewport(GLint canvasType, GLint* vp)
+{
+    if (canvasType >= 0 && canvasType <= VOLUME3D)
+        std::memcpy(viewport[canvasType], vp, sizeof(viewport[canvasType]));
+}
+
+void Interactions::setDepthBuffer(GLfloat* buf, size_t length)
+{
+    // A 3D view of more than MAX_VIEWPORT_SIZE pixels hands over a larger
+    // buffer; this copy grows with it, so picking covers the whole view.
+    if (length > depthBufferLength) {
+        delete[] depthBuffer;
+        depthBuffer = new GLfloat[length];
+        depthBufferLength = length;
+    }
+    std::memcpy(depthBuffer, buf, length * sizeof(GLfloat));
+    if (length < depthBufferLength)
+        std::fill(depthBuffer + length, depthBuffer + depthBufferLength, 1.0f);
+}
+
+const int* Interactions::getViewport(int canvasType)
+{
+    if (canvasType < 0 || canvasType > VOLUME3D)
+        return nullptr;
+    return viewport[canvasType];
+}
+
+// ---------------------------------------------------------------------------
+// View state
+// ---------------------------------------------------------------------------
+
+Matrix16 Interactions::getRotationMatrix()
+{
+    return Matrix_Copy(rotationMatrix);
+}
+
+float Interactions::getScale()
+{
+    return scale;
+}
+
+float Interactions::getTranslation(int axis)
+{
+    return (axis >= 0 && axis < 3) ? translation[axis] : 0.f;
+}
+
+void Interactions::incrementScale(float s)
+{
+    scale += s;
+}
+
+void Interactions::resetTransformations()
+{
+    for (int i = 0; i < 3; ++i) {
+        floatParams.cursorPosition[i] = 0.f;
+        translation[i] = 0.f;
+    }
+    scale = 1.f;
+    setSlicingPlanePosition(orvoSAGITTAL, static_cast<int>(data->dim[0] / 2));
+    setSlicingPlanePosition(orvoCORONAL, static_cast<int>(data->dim[1] / 2));
+    setSlicingPlanePosition(orvoAXIAL, static_cast<int>(data->dim[2] / 2));
+    Matrix_loadIdentity(&rotationMatrix);
+    Matrix_loadIdentity(&lastMatrix);
+    Quaternion_loadIdentity(&quatGlobalRot);
+}
+
+void Interactions::setInteractionMode(InteractionMode mode)
+{
+    interMode = mode;
+    RefreshCanvas(VOLUME3D);
+}
+
+InteractionMode Interactions::getInteractionMode()
+{
+    return interMode;
+}
+
+void Interactions::setMouseDrag(bool value)
+{
+    mouseDrag = value;
+}
+
+bool Interactions::isMouseDrag()
+{
+    return mouseDrag;
+}
+
+void Interactions::setShifted(bool value)
+{
+    shifted = value;
+}
+
+bool Interactions::isShifted()
+{
+    return shifted;
+}
+
+void Interactions::setCtrled(bool value)
+{
+    ctrled = value;
+}
+
+bool Interactions::isCtrled()
+{
+    return ctrled;
+}
+
+void Interactions::setBoundingBox(bool value)
+{
+    boundingBox = value;
+}
+
+bool Interactions::isBoundingBoxChecked()
+{
+    return boundingBox;
+}
+
+void Interactions::setShowTFChannel(bool value)
+{
+    showTFChannel = value;
+    RefreshCanvas(TRANSFERCANVAS);
+}
+
+bool Interactions::getShowTFChannel()
+{
+    return showTFChannel;
+}
+
+void Interactions::setSlicingPlanePosition(int plane, int slice)
+{
+    wxScrollBar* bar = nullptr;
+    wxTextCtrl* current = nullptr;
+    wxTextCtrl* total = nullptr;
+    switch (plane) {
+    case orvoSAGITTAL:
+        bar = m_scrollBarSagittal;
+        current = m_staticTextSagittalCurrentSlice;
+        total = m_staticTextSagittalTotalSlices;
+        break;
+    case orvoCORONAL:
+        bar = m_scrollBarCoronal;
+        current = m_staticTextCoronalCurrentSlice;
+        total = m_staticTextCoronalTotalSlices;
+        break;
+    case orvoAXIAL:
+        bar = m_scrollBarAxial;
+        current = m_staticTextTransversalCurrentSlice;
+        total = m_staticTextTransversalTotalSlices;
+        break;
+    default:
+        break;
+    }
+    // Planes whose controls were never registered still move the cursor; a
+    // range of 0 (an empty record) leaves the cursor where it is.
+    if (plane >= 0 && plane < 3) {
+        const int range = bar ? bar->GetRange() : 0;
+        if (current) {
+            current->Clear();
+            current->AppendText(wxString::Format("%i", slice));
+        }
+        if (total)
+            total->ChangeValue(wxString::Format("%i", range));
+        if (bar)
+            bar->SetThumbPosition(slice);
+        if (range > 0)
+            floatParams.cursorPosition[plane] = static_cast<float>(slice) / static_cast<float>(range);
+    }
+    RefreshCanvas(VOLUME3D);
+}
+
+void Interactions::RefreshCanvas(GLint canvasType)
+{
+    if (canvasType == TRANSFERCANVAS) {
+        if (canvasTF)
+            canvasTF->Refresh(false);
+        return;
+    }
+    wxGLCanvas* views[] = {canvas3D, canvasAXIAL, canvasSAGITTAL, canvasCORONAL};
+    for (wxGLCanvas* view : views)
+        if (view)
+            view->Refresh(false);
+}
+
+// ---------------------------------------------------------------------------
+// Geometry queries
+// ---------------------------------------------------------------------------
+
+Vector Interactions::getViewDirection()
+{
+    return viewDirection(modelview[VOLUME3D]);
+}
+
+bool Interactions::getFragment3DPosition(int x, int y, float* pos3D)
+{
+    return pickVolumePoint(x, y, modelview[VOLUME3D], projection[VOLUME3D], viewport[VOLUME3D],
+                           depthBuffer, depthBufferLength, data->scaleFactors, pos3D);
+}
+
+bool Interactions::ComputeQuaternion(float* prev, float* next)
+{
+    return trackballStep(prev, next, getViewDirection(), data->extents, &quatRot, &quatGlobalRot,
+                         &rotationMatrix, &lastMatrix);
+}
+
+void Interactions::ComputePan(const float* prev, const float* next)
+{
+    panStep(prev, next, displace_offset, translation);
+}
+
+float Interactions::V3Dot(float x1, float y1, float z1, float x2, float y2, float z2)
+{
+    return x1 * x2 + y1 * y2 + z1 * z2;
+}
+
+void Interactions::V3Cross(float x1, float y1, float z1, float x2, float y2, float z2, float* x, float* y,
+                           float* z)
+{
+    *x = y1 * z2 - z1 * y2;
+    *y = z1 * x2 - x1 * z2;
+    *z = x1 * y2 - y1 * x2;
+}
+
+float Interactions::V3Magnitude(float x, float y, float z)
+{
+    const float length = std::sqrt(x * x + y * y + z * z);
+    return length > EPS ? length : 0.f;
+}
+
+void Interactions::V3Normalize(float* x, float* y, float* z)
+{
+    const float length = V3Magnitude(*x, *y, *z);
+    if (length == 0.f) {
+        *x = *y = *z = 0.f;
+        return;
+    }
+    *x /= length;
+    *y /= length;
+    *z /= length;
+}
+
+ControlVolume* Interactions::controlVolumeOf3D()
+{
+    return canvas3D ? canvas3D->getControlVolume() : nullptr;
+}

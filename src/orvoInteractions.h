@@ -1,0 +1,221 @@
+// View state shared by the four image canvases and the transfer-function
+// canvas: last matrices, viewports and depth buffer of each view, rotation,
+// zoom and pan of the 3D view, slice positions with their controls, the
+// class-wide shader parameter records, the interaction mode and the buffers of
+// the painting and reformatting tools. The mouse handlers and tools build on it.
+//
+// Spaces: window positions are pixels with the origin top left; the depth
+// buffer and viewports count rows from the bottom; model units are the box
+// from 0 to extents; texture coordinates run 0..1 per axis (model * scaleFactors).
+#ifndef ORVO_INTERACTIONS_H
+#define ORVO_INTERACTIONS_H
+
+#include <cstddef>
+
+#include <GL/glew.h>
+
+#include <wx/dcclient.h>
+#include <wx/gauge.h>
+#include <wx/glcanvas.h>
+#include <wx/grid.h>
+#include <wx/scrolbar.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include "glslDefs.h"
+#include "orvoData.h"
+#include "orvoDefs.h"
+#include "orvoMatrix.h"
+#include "orvoQuaternion.h"
+#include "orvoVector.h"
+
+#include "mesh.h"
+
+class wxGLVolumeRender;
+
+// Face normal attached to a mesh face while vertex normals are estimated.
+typedef struct _Tri {
+    float nx, ny, nz;
+    unsigned char flag;
+} Tri;
+
+class Interactions {
+public:
+    explicit Interactions(DCMDataType* data);
+    ~Interactions();
+
+    // ---- Registration --------------------------------------------------------
+    // canvasType 0..4 (sagittal, coronal, axial, 3D, transfer function); others ignored.
+    void setCanvas(GLint canvasType, wxGLCanvas* canvas);
+    // plane 0 sagittal, 1 coronal, 2 axial; others ignored.
+    void setScrollBar(int plane, wxScrollBar* scrollBar);
+    void setStaticText(int plane, wxTextCtrl* current, wxTextCtrl* total);
+    void setBrushSizeTextCtrl(wxTextCtrl* text);
+    void setCurvilinearReformattingDepthTextCtrl(wxTextCtrl* text);
+    void setProgressBar(wxGauge* gauge);
+
+    // ---- Per-frame capture (each canvas, while it draws) --------------------
+    void setModelViewMatrix(GLint canvasType, GLfloat* m);   // 16 floats, column-major
+    void setProjectionMatrix(GLint canvasType, GLfloat* m);  // 16 floats, column-major
+    void setViewport(GLint canvasType, GLint* vp);           // x, y, width, height (pixels)
+    // Copies `length` depth values (rows from the bottom, row length = the 3D
+    // viewport width). A 3D view larger than MAX_VIEWPORT_SIZE pixels hands
+    // over a longer buffer, and the copy grows to hold it.
+    void setDepthBuffer(GLfloat* buf, size_t length = MAX_VIEWPORT_SIZE);
+
+    // ---- View state ------------------------------------------------------------
+    Matrix16 getRotationMatrix();
+    float getScale();
+    float getTranslation(int axis);
+    void incrementScale(float s);
+    // Cursor, pan and zoom to their defaults, slices to the middle, no rotation.
+    void resetTransformations();
+    void setInteractionMode(InteractionMode mode);
+    InteractionMode getInteractionMode();
+    void setMouseDrag(bool value);
+    bool isMouseDrag();
+    void setShifted(bool value);
+    bool isShifted();
+    void setCtrled(bool value);
+    bool isCtrled();
+    void setBoundingBox(bool value);
+    bool isBoundingBoxChecked();
+    void setShowTFChannel(bool value);
+    bool getShowTFChannel();
+    // Shows `slice` (index along the plane's scroll-bar range) in plane 0..2.
+    void setSlicingPlanePosition(int plane, int slice);
+    // TRANSFERCANVAS repaints the editor; any other value the four image views.
+    void RefreshCanvas(GLint canvasType);
+
+    // ---- Geometry queries ---------------------------------------------------
+    // The 3D view's viewing direction in model coordinates (not normalised).
+    Vector getViewDirection();
+    // The volume surface under window pixel (x, y) of the 3D view (origin top
+    // left), as texture coordinates in pos3D. False for background, positions
+    // outside the viewport, and points outside the unit cube.
+    bool getFragment3DPosition(int x, int y, float* pos3D);
+    // One trackball step from picked point prev to next (texture coordinates).
+    bool ComputeQuaternion(float* prev, float* next);
+    // One pan step of a middle-button drag from picked point prev to next
+    // (texture coordinates): +-0.01 model units per axis outside a dead zone
+    // of displace_offset.
+    void ComputePan(const float* prev, const float* next);
+    // The viewport (x, y, width, height, pixels) of the last frame of view 0..3.
+    const int* getViewport(int canvasType);
+    float V3Dot(float x1, float y1, float z1, float x2, float y2, float z2);
+    void V3Cross(float x1, float y1, float z1, float x2, float y2, float z2, float* x, float* y, float* z);
+    float V3Magnitude(float x, float y, float z);
+    void V3Normalize(float* x, float* y, float* z);
+
+    // ---- Mouse and keyboard dispatch ------------------------------------------
+    void MouseDown(wxMouseEvent& e, wxGLCanvas* canvas, int canvasType);
+    void MouseMoved(wxMouseEvent& e, wxGLCanvas* canvas, int canvasType);
+    void MouseUp(wxMouseEvent& e, wxGLCanvas* canvas, int canvasType);
+    void MouseWheelMoved(wxMouseEvent& e, wxGLCanvas* canvas, int canvasType);
+    void KeyPressed(wxKeyEvent& e, wxGLCanvas* canvas, int canvasType);
+    void KeyReleased(wxKeyEvent& e, wxGLCanvas* canvas, int canvasType);
+
+    // ---- Painting, eraser, noise threshold -----------------------------------
+    void LoadInteractionVolume(DCMDataType* VolumeData);
+    void ResetInteractionsBuffers();
+    void RestoreVolumeData(DCMDataType* dataType);
+    // value in stored units (0 .. 2^bits_stored - 1).
+    void setNoiseThreshold(UINT32 value);
+
+    // ---- Surface from painted samples -------------------------------------------
+    bool MakeMeshFromPaintedSamples(DataType volumeDataType, size_t width, size_t height, unsigned char* interGrid);
+    void MakeMeshFromPaintedSamples8(unsigned char* interGrid);
+    void MakeMeshFromPaintedSamples16(unsigned char* interGrid);
+    void MakeMeshFromPaintedSamples32(unsigned char* interGrid);
+    void buildInterMesh();
+    void smoothMesh(unsigned char mode, unsigned char* interGrid);
+    void estimateNormal();
+    void RemoveAllFaceGeomPtr();
+    void displaceVertices(float depth);
+    void newell_plane(int nverts, float** verts, float* nx, float* ny, float* nz, float* d, float* refpt);
+    void getNormal(float v[3][3], float* nx, float* ny, float* nz);
+
+    // ---- Curvilinear slicing ------------------------------------------------------
+    void ProcessCropping();
+    bool CurvilinearSlicing(DataType volumeDataType);
+    void voxelizeInterMesh(bool flag, float depth);
+    bool voxelize_triangle(FaceID face, Point3D* a, Point3D* b, Point3D* c, float tagDepth);
+    float dist_pt_line(float x1, float y1, float z1, float x2, float y2, float z2, float x, float y, float z);
+    // depth: fraction 0..1 of MAX_DEPTH.
+    void setDepthOfSlicing(float depth);
+    void ClearInteractionPaintingBuffer(DCMDataType* VolumeData);
+
+    // ---- Measurements (act on the 3D canvas's control volume) -------------------
+    void addPOR();
+    void addPOI();
+    void addLINE();
+    void removeTreePoint();
+    void TreeClick(wxTreeEvent& event);
+    void setMeasurementsGrid(wxGrid* grid);
+
+    // Shader parameter records read by every canvas when it draws.
+    static GLSLFloatParams floatParams;
+    static GLSLIntParams intParams;
+
+private:
+    // The 3D canvas's control volume, or null before the canvases exist.
+    class ControlVolume* controlVolumeOf3D();
+    // Deletes the mesh, if any (the surface code owns its construction).
+    void releaseMesh();
+
+    wxGLCanvas* canvasTF = nullptr;
+    wxGLVolumeRender* canvas3D = nullptr;
+    wxGLVolumeRender* canvasAXIAL = nullptr;
+    wxGLVolumeRender* canvasSAGITTAL = nullptr;
+    wxGLVolumeRender* canvasCORONAL = nullptr;
+    DCMDataType* data;
+    GLfloat* depthBuffer;   // depthBufferLength floats (at least MAX_VIEWPORT_SIZE), owned
+    size_t depthBufferLength;
+    wxScrollBar* m_scrollBarAxial = nullptr;
+    wxScrollBar* m_scrollBarSagittal = nullptr;
+    wxScrollBar* m_scrollBarCoronal = nullptr;
+    wxTextCtrl* m_staticTextTransversalCurrentSlice = nullptr;
+    wxTextCtrl* m_staticTextTransversalTotalSlices = nullptr;
+    wxTextCtrl* m_staticTextSagittalCurrentSlice = nullptr;
+    wxTextCtrl* m_staticTextSagittalTotalSlices = nullptr;
+    wxTextCtrl* m_staticTextCoronalCurrentSlice = nullptr;
+    wxTextCtrl* m_staticTextCoronalTotalSlices = nullptr;
+    wxTreeItemId tree_item;
+    wxClientDC* dc;          // drawing context of an open painting stroke
+    wxTextCtrl* m_textBrushSize = nullptr;
+    wxTextCtrl* m_textCurvilinearReformattingDepth = nullptr;
+    float modelview[4][16];  // per view 0..3, column-major
+    float projection[4][16];
+    int viewport[4][4];      // x, y, width, height, pixels
+    bool mouseDrag;
+    bool shifted;
+    bool ctrled;
+    bool boundingBox;
+    bool showTFChannel;
+    float translation[3];    // pan of the 3D view, model units; [2] unused
+    float scale;             // zoom of the 3D view
+    int clickPosition[2];    // window pixels, origin top left
+    int previousPosition[2];
+    InteractionMode interMode;
+    float displace_offset;   // texture units per pan / mesh step
+    UINT32 noiseThreshold;
+    size_t volumeArrayLength = 0;
+    unsigned vSize[3] = {0, 0, 0};
+    unsigned windowSize[2] = {0, 0};  // 3D viewport (pixels) when the painting buffers were made
+    size_t stepX = 0;                 // pixels
+    size_t stepY = 0;
+    wxGauge* progress_bar = nullptr;
+    Matrix16 lastMatrix;
+    Matrix16 rotationMatrix;
+    float prev_click3D[3];   // texture coordinates
+    float next_click3D[3];
+    Quaternion quatRot;
+    Quaternion quatGlobalRot;
+    unsigned char* interGrid;
+    unsigned short* interGrid3D;
+    VertexID* vertexGrid;
+    Mesh* mesh;
+    float slice_depth = 0;   // texture units reached by curvilinear slicing
+};
+
+#endif

@@ -1,0 +1,102 @@
+// The OpenGL canvas of the four image views (3D, sagittal, coronal, axial).
+// The first 3D canvas creates the one rendering context and both shader
+// programs; every 3D canvas creates the textures, the Volume and the
+// ControlVolume; slice canvases draw with what the 3D canvas set up.
+#ifndef WX_GL_VOLUME_RENDER_H
+#define WX_GL_VOLUME_RENDER_H
+
+#include <string>
+
+#include <GL/glew.h>
+
+#include <wx/glcanvas.h>
+
+#include "glslDefs.h"
+#include "orvoData.h"
+
+class Interactions;
+class Volume;
+class ControlVolume;
+
+class wxGLVolumeRender : public wxGLCanvas {
+public:
+    // canvasType: orvoSAGITTAL, orvoCORONAL, orvoAXIAL or VOLUME3D. initializedGL:
+    // 3D canvases built before (0 builds the context and programs). currentPath:
+    // the folder that holds "shaders/".
+    wxGLVolumeRender(wxWindow* parent, int* attribList, DCMDataType* data, Interactions* interactions,
+                     int canvasType, int initializedGL, std::string currentPath);
+    virtual ~wxGLVolumeRender();
+
+    // Texture name of the 1D colour table, for the transfer-function canvas.
+    static GLuint getTFTextureID();
+    // Makes the shared context current on the live 3D canvas, for uploads made
+    // outside a paint handler. False when there is none or GL is not usable.
+    static bool MakeSharedContextCurrent();
+    // The one rendering context (null before the first 3D canvas); any canvas
+    // may make it current on itself, e.g. to read back its frame.
+    static wxGLContext* getSharedContext();
+
+    Volume* getVolume();
+    ControlVolume* getControlVolume();
+    DCMDataType* getData();
+    GLint getCanvasType();
+
+    // Class-wide flags read by the 3D program at its next frame.
+    static void setDrawPlaneSide1(int coord, bool value);
+    static void setClippingPlaneSide1(int coord, bool value);
+    static void setDraw3DCrosshair(bool value);
+
+    // Event handlers.
+    void Paint(wxPaintEvent& event);
+    void Render(wxDC& dc);
+    void MouseMoved(wxMouseEvent& event);
+    void MouseDown(wxMouseEvent& event);
+    void MouseUp(wxMouseEvent& event);
+    void MouseWheelMoved(wxMouseEvent& event);
+    void Resized(wxSizeEvent& event);
+
+private:
+    // Makes the context current, initialises GLEW and the fixed GL state.
+    // Leaves orvoGL::isReady() false (after a message box) when GL is unusable.
+    void initGL();
+    // Builds both programs from the shader files; a program that does not link
+    // ends the process with status 1.
+    void initShader(const std::string& fragmentShader3D_SRC, const std::string& fragmentShaderPlain_SRC,
+                    const std::string& fragmentShaderHEADER);
+    // header text + source text, as one NUL-terminated string kept in textFile;
+    // returns &textFile (as glShaderSource expects), or null when a file is missing.
+    char** readTextFile(const std::string& source, const std::string& header);
+    void drawBoundingGeometry();
+    // Sends this frame's uniforms to the current program.
+    void setUniforms3D();
+    void setUniformsPlain();
+    // Copies the 3D view's depth (rows from the bottom) into depthBuffer and
+    // hands it to the view state.
+    void readDepthBuffer(GLint width, GLint height);
+    // Makes the shared context current on this canvas and finishes any set-up
+    // that had to wait for a canvas on screen. False: nothing may be drawn.
+    bool prepareFrame();
+
+    DCMDataType* data;
+    Interactions* interactions;
+    Volume* volume = nullptr;
+    ControlVolume* controlVolume = nullptr;
+    char* textFile = nullptr;
+    GLint canvasType;
+    GLuint fragmentShader3D = 0;
+    GLuint fragmentShaderPlain = 0;
+    GLfloat* depthBuffer = nullptr;
+    size_t depthBufferLength = 0;
+    bool texturesPending = false;  // 3D canvas: texture names not made yet
+
+    static GLuint textureID[3];
+    static wxGLContext* m_glContext3D;
+    static GLuint shaderProgram3D;
+    static GLuint shaderProgramPlain;
+    // The 3D canvas built last, while it lives.
+    static wxGLVolumeRender* liveCanvas3D;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif
