@@ -48,6 +48,8 @@ public:
     virtual void initCanvas();
     void showCanvas(int view, bool show);
     bool EnableTF(bool state);
+    // Maximises view 0..3 over the left part of the frame, or restores it.
+    void toggleFullScreen(int view);
     virtual void EnableDependentControls(bool state);
 
     // Data-set operations.
