@@ -71,6 +71,19 @@ wait_exit() {
     ORVO_PID=
 }
 
+# expect_clean_stderr WHAT: fails when the program's standard error holds a
+# sanitizer report or a failed toolkit assertion. (A sanitizer ends the
+# process with status 1 by default, the same status as a normal close.)
+expect_clean_stderr() {
+    if grep -qE 'ERROR: AddressSanitizer|runtime error:' "$E2E_LOG/stderr"; then
+        fail "$1: the sanitizer reported an error"
+    fi
+    # wxWidgets reports a failed assertion as: assert "condition" failed in ...
+    if grep -q 'assert ".*" failed' "$E2E_LOG/stderr"; then
+        fail "$1: a toolkit assertion failed"
+    fi
+}
+
 # expect_alive WHAT: fails unless the program is still running.
 expect_alive() {
     kill -0 "$ORVO_PID" 2>/dev/null || fail "the program ended after $1"

@@ -124,5 +124,6 @@ fi
 wmctrl -i -c "$win"
 wait_exit
 [ "$ORVO_STATUS" = 1 ] || fail "closing after the imports: exit status $ORVO_STATUS, expected 1"
+expect_clean_stderr "the imports"
 echo "ok - closing after the imports ends the program with status 1"
 exit 0

@@ -24,10 +24,7 @@ expect_only_main_window() {
 expect_exit_1() {
     wait_exit
     [ "$ORVO_STATUS" = 1 ] || fail "$1: exit status $ORVO_STATUS, expected 1"
-    # wxWidgets reports a failed assertion as: assert "condition" failed in ...
-    if grep -q 'assert ".*" failed' "$E2E_LOG/stderr"; then
-        fail "a toolkit assertion failed"
-    fi
+    expect_clean_stderr "$1"
     echo "ok - $1 ends the program with status 1"
 }
 
