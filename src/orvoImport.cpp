@@ -264,6 +264,59 @@ bool isShortVR(const unsigned char* vr)
     return false;
 }
 
+// Elements GDCM's image reader parses with typed attributes, which assert on a
+// VR they do not expect; a file giving one of them another explicit VR is
+// refused.
+bool vrFitsElement(uint32_t tag, const unsigned char* vrBytes)
+{
+    struct Expected {
+        uint32_t tag;
+        gdcm::VR vr;
+    };
+    static const Expected kExpected[] = {
+        {0x00080100, gdcm::Attribute<0x0008,0x0100>::GetVR()},
+        {0x00080104, gdcm::Attribute<0x0008,0x0104>::GetVR()},
+        {0x00180050, gdcm::Attribute<0x0018,0x0050>::GetVR()},
+        {0x00180088, gdcm::Attribute<0x0018,0x0088>::GetVR()},
+        {0x00181063, gdcm::Attribute<0x0018,0x1063>::GetVR()},
+        {0x0018602C, gdcm::Attribute<0x0018,0x602c>::GetVR()},
+        {0x0018602E, gdcm::Attribute<0x0018,0x602e>::GetVR()},
+        {0x00200030, gdcm::Attribute<0x0020,0x0030>::GetVR()},
+        {0x00200032, gdcm::Attribute<0x0020,0x0032>::GetVR()},
+        {0x00200035, gdcm::Attribute<0x0020,0x0035>::GetVR()},
+        {0x00200037, gdcm::Attribute<0x0020,0x0037>::GetVR()},
+        {0x00280002, gdcm::Attribute<0x0028,0x0002>::GetVR()},
+        {0x00280005, gdcm::Attribute<0x0028,0x0005>::GetVR()},
+        {0x00280006, gdcm::Attribute<0x0028,0x0006>::GetVR()},
+        {0x00280008, gdcm::Attribute<0x0028,0x0008>::GetVR()},
+        {0x00280009, gdcm::Attribute<0x0028,0x0009>::GetVR()},
+        {0x00280010, gdcm::Attribute<0x0028,0x0010>::GetVR()},
+        {0x00280011, gdcm::Attribute<0x0028,0x0011>::GetVR()},
+        {0x00280012, gdcm::Attribute<0x0028,0x0012>::GetVR()},
+        {0x00280030, gdcm::Attribute<0x0028,0x0030>::GetVR()},
+        {0x00280100, gdcm::Attribute<0x0028,0x0100>::GetVR()},
+        {0x00280101, gdcm::Attribute<0x0028,0x0101>::GetVR()},
+        {0x00280102, gdcm::Attribute<0x0028,0x0102>::GetVR()},
+        {0x00280103, gdcm::Attribute<0x0028,0x0103>::GetVR()},
+        {0x00281052, gdcm::Attribute<0x0028,0x1052>::GetVR()},
+        {0x00281053, gdcm::Attribute<0x0028,0x1053>::GetVR()},
+        {0x00281054, gdcm::Attribute<0x0028,0x1054>::GetVR()},
+        {0x00282110, gdcm::Attribute<0x0028,0x2110>::GetVR()},
+        {0x00409224, gdcm::Attribute<0x0040,0x9224>::GetVR()},
+        {0x00409225, gdcm::Attribute<0x0040,0x9225>::GetVR()},
+        {0x00480006, gdcm::Attribute<0x0048,0x0006>::GetVR()},
+        {0x00480007, gdcm::Attribute<0x0048,0x0007>::GetVR()},
+        {0x3004000C, gdcm::Attribute<0x3004,0x000c>::GetVR()},
+        {0x3004000E, gdcm::Attribute<0x3004,0x000e>::GetVR()}};
+    for (const Expected& e : kExpected) {
+        if (e.tag == tag) {
+            const char text[3] = {char(vrBytes[0]), char(vrBytes[1]), 0};
+            return e.vr.Compatible(gdcm::VR(gdcm::VR::GetVRType(text)));
+        }
+    }
+    return true;
+}
+
 const uint32_t kUndefinedLength = 0xFFFFFFFFu;
 const int kMaxNesting = 32;  // deeper sequences are refused rather than recursed into
 
@@ -327,6 +380,8 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
         uint64_t header;
         bool sequence = false;
         if (explicitVR && (tag >> 16) != 0xFFFE) {
+            if (!vrFitsElement(tag, b + 4))
+                return false;
             if (isLongVR(b + 4)) {
                 if (!f.read(pos + 8, 4, b + 8))
                     return false;
@@ -395,7 +450,7 @@ bool gdcmCanParseSafely(const std::string& path)
             const bool printable = b[4] >= ' ' && b[4] <= '~' && b[5] >= ' ' && b[5] <= '~';
             const bool known = isLongVR(b + 4) || isShortVR(b + 4);
             if (!known && !printable)
-                return true;  // GDCM throws and reports it
+                return false;  // GDCM would retry the group as implicit VR and assert
             if (!known || isLongVR(b + 4)) {       // an unknown printable VR is read as UN
                 const bool sequence = b[4] == 'S' && b[5] == 'Q';
                 if (!f.read(pos + 8, 4, b + 8))

@@ -142,6 +142,29 @@ std::vector<EmptyCase> emptyCases()
          },
          1, {"Import::ReadImageMetadata() {path}: its pixel data does not match its image size; "
              "nothing imported\n"}},
+        {"MetaHeaderVRNotText",
+         [](const std::string& dir) {
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             // The VR of (0002,0000) becomes "U\x08": GDCM would reread the group
+             // as implicit VR and assert on the length it then finds.
+             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(132 + 5);
+             f.put('\x08');
+             return path;
+         },
+         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+        {"SamplesPerPixelWithWrongVR",
+         [](const std::string& dir) {
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+                 gdcm::DataElement samples(gdcm::Tag(0x0028, 0x0002));  // Samples per Pixel
+                 samples.SetVR(gdcm::VR::DS);
+                 samples.SetByteValue("1 ", 2);
+                 ds.Replace(samples);
+             });
+             return path;
+         },
+         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
         {"AbsurdRowsAndColumns",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
