@@ -27,6 +27,7 @@
 #include <gdcmReader.h>
 #include <gdcmSequenceOfItems.h>
 #include <gdcmSystem.h>
+#include <gdcmTransferSyntax.h>
 
 namespace {
 
@@ -103,13 +104,14 @@ bool sortsBefore(const SortKey& a, const SortKey& b)
     return std::lexicographical_compare(a.position, a.position + 3, b.position, b.position + 3);
 }
 
-bool gdcmCanParseSafely(const std::string& path);
+enum class Parse { Unsafe, PlainOnly, Full };
+Parse howToParse(const std::string& path);
 
 // The sort key of `path` from a parse that stops before the pixel data; false
 // when the file cannot be parsed that far.
 bool readSortKey(const std::string& path, SortKey& key)
 {
-    if (!gdcmCanParseSafely(path))
+    if (howToParse(path) == Parse::Unsafe)
         return false;
     gdcm::Reader reader;
     reader.SetFileName(path.c_str());
@@ -418,8 +420,9 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
 }
 
 // True when GDCM can be handed the file without tripping its assertions, as far
-// as the structure above can tell.
-bool gdcmCanParseSafely(const std::string& path)
+// as the structure above can tell. `mediaStorage` and `transferSyntax` receive
+// the meta header's UIDs (empty when absent).
+bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std::string& transferSyntax)
 {
     FileBytes f(path);
     if (!f.isOpen())
@@ -439,7 +442,6 @@ bool gdcmCanParseSafely(const std::string& path)
     }
 
     // Group 0002, which GDCM reads element by element until another group.
-    std::string transferSyntax;
     for (;;) {
         if (!f.read(pos, 8, b))
             return false;
@@ -471,11 +473,14 @@ bool gdcmCanParseSafely(const std::string& path)
         }
         if (pos + header + length > f.size())
             return false;
-        if (le16(b + 2) == 0x0010 && length < 256) {  // Transfer Syntax UID
+        const uint32_t element = le16(b + 2);
+        if ((element == 0x0002 || element == 0x0010) && length > 0 && length < 256) {
+            // Media Storage SOP Class UID, Transfer Syntax UID
             std::string uid(length, '\0');
             if (!f.read(pos + header, length, reinterpret_cast<unsigned char*>(&uid[0])))
                 return false;
-            transferSyntax = uid.substr(0, uid.find_last_not_of(std::string(" \0", 2)) + 1);
+            uid = uid.substr(0, uid.find_last_not_of(std::string(" \0", 2)) + 1);
+            (element == 0x0002 ? mediaStorage : transferSyntax) = uid;
         }
         pos += header + length;
     }
@@ -489,6 +494,27 @@ bool gdcmCanParseSafely(const std::string& path)
     else
         explicitData = true;                       // Explicit VR Little Endian and the encapsulated syntaxes
     return walkElements(f, pos, f.size(), explicitData, 0, 0);
+}
+
+// How far GDCM may be trusted with a file. Besides the structure, its image
+// reader asserts when the meta header names a transfer syntax it does not know,
+// and on some paths when the header names a storage class that is no image; such
+// a file is still read by the plain reader (it sorts, and may be the header file
+// that is then refused as no image) but not by the image reader.
+Parse howToParse(const std::string& path)
+{
+    std::string mediaStorage, transferSyntax;
+    if (!gdcmCanParseSafely(path, mediaStorage, transferSyntax))
+        return Parse::Unsafe;
+    if (!transferSyntax.empty() &&
+        gdcm::TransferSyntax::GetTSType(transferSyntax.c_str()) == gdcm::TransferSyntax::TS_END)
+        return Parse::Unsafe;
+    if (!mediaStorage.empty()) {
+        const gdcm::MediaStorage::MSType ms = gdcm::MediaStorage::GetMSType(mediaStorage.c_str());
+        if (ms != gdcm::MediaStorage::MS_END && !gdcm::MediaStorage::IsImage(ms))
+            return Parse::PlainOnly;
+    }
+    return Parse::Full;
 }
 
 // Asks the kernel to back a large, fresh buffer with huge pages before it is
@@ -631,9 +657,12 @@ struct Import::ParsedSeries {
         if (it != files.end())
             return *it->second;
         auto f = std::make_unique<File>();
-        if (gdcmCanParseSafely(filename)) {
-            f->image.SetFileName(filename.c_str());
-            f->isImage = f->image.Read();
+        const Parse how = howToParse(filename);
+        if (how != Parse::Unsafe) {
+            if (how == Parse::Full) {
+                f->image.SetFileName(filename.c_str());
+                f->isImage = f->image.Read();
+            }
             if (f->isImage) {
                 f->isDicom = true;
             } else {

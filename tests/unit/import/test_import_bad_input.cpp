@@ -165,6 +165,23 @@ std::vector<EmptyCase> emptyCases()
              return path;
          },
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+        {"NonImageWithUnknownSOPClass",
+         [](const std::string& dir) {
+             // A meta header naming a storage class that is no image, and a data
+             // set whose own class is unknown: a path where GDCM's image reader
+             // asserts.
+             const std::string path = dir + "/report.dcm";
+             synthetic::writeNonImageDicom(path);
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+                 const std::string uid = "1.2.840.16570.5.1.4.1.1.88.11";
+                 gdcm::DataElement sopClass(gdcm::Tag(0x0008, 0x0016));  // SOP Class UID
+                 sopClass.SetVR(gdcm::VR::UI);
+                 sopClass.SetByteValue(uid.data(), static_cast<uint32_t>(uid.size()));
+                 ds.Replace(sopClass);
+             });
+             return path;
+         },
+         1, {"Could not read image from: {path}\n"}},
         {"AbsurdRowsAndColumns",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
