@@ -14,7 +14,9 @@ Quaternion Quaternion_identity();
 Vector Quaternion_toVector(Quaternion quaternion);
 Quaternion Quaternion_fromAxisAngle(Vector axis, float angle);  // angle in radians
 Matrix16 Quaternion_toMatrix(Quaternion quaternion);
-void Quaternion_product(Quaternion* quaternion1, Quaternion quaternion2);  // q1 = q1 * q2
-void Quaternion_normalize(Quaternion* quaternion);
+// q1 = q1 * q2. One counter shared by every call in the program: each
+// (RENORMCOUNT + 1)-th product also renormalises the quaternion it produced.
+void Quaternion_product(Quaternion* quaternion1, Quaternion quaternion2);
+void Quaternion_normalize(Quaternion* quaternion);  // to unit length; a zero quaternion is left as it is
 
 #endif

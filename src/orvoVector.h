@@ -15,6 +15,6 @@ float Vector_dot(Vector vector1, Vector vector2);
 Vector Vector_cross(Vector vector1, Vector vector2);  // right-handed
 Vector Vector_scalarmult(float scalar, Vector vec);
 bool Vector_equal(Vector vec1, Vector vec2);          // exact, componentwise
-float Vector_angle(Vector vec1, Vector vec2);         // radians, in [0, pi]
+float Vector_angle(Vector vec1, Vector vec2);         // radians, in [0, pi]; pi/2 when either is zero
 
 #endif
