@@ -45,8 +45,8 @@ public:
 protected:
     int OnInvoked(wxMessageDialog* box) const override
     {
-        EXPECT_EQ(box->GetCaption(), caption);
-        EXPECT_EQ(box->GetMessage(), message);
+        EXPECT_EQ(box->GetCaption().utf8_string(), caption.utf8_string());
+        EXPECT_EQ(box->GetMessage().utf8_string(), message.utf8_string());
         EXPECT_TRUE(box->GetMessageDialogStyle() & icon) << "style " << box->GetMessageDialogStyle();
         EXPECT_TRUE(box->GetMessageDialogStyle() & wxOK);
         EXPECT_FALSE(box->GetMessageDialogStyle() & (wxCANCEL | wxYES_NO));
@@ -63,11 +63,11 @@ class CancelFileChooser : public wxExpectModalBase<wxFileDialog, CancelFileChoos
 protected:
     int OnInvoked(wxFileDialog* chooser) const override
     {
-        EXPECT_EQ(chooser->GetMessage(), "Choose a DICOM file to open");
-        EXPECT_EQ(chooser->GetWildcard(), "DICOM Files (*)|*");
+        EXPECT_EQ(chooser->GetMessage().utf8_string(), "Choose a DICOM file to open");
+        EXPECT_EQ(chooser->GetWildcard().utf8_string(), "DICOM Files (*)|*");
         for (long style : {wxFD_OPEN, wxFD_FILE_MUST_EXIST, wxFD_CHANGE_DIR})
             EXPECT_TRUE(chooser->HasFlag(style)) << "style " << style;
-        EXPECT_EQ(chooser->GetName(), "filedlg");
+        EXPECT_EQ(chooser->GetName().utf8_string(), "filedlg");
         EXPECT_NE(chooser->GetParent(), nullptr);
         return wxID_CANCEL;
     }
@@ -78,10 +78,10 @@ class CancelDirectoryChooser : public wxExpectModalBase<wxDirDialog, CancelDirec
 protected:
     int OnInvoked(wxDirDialog* chooser) const override
     {
-        EXPECT_EQ(chooser->GetMessage(), "Open Directory (containing *.dcm files)");
+        EXPECT_EQ(chooser->GetMessage().utf8_string(), "Open Directory (containing *.dcm files)");
         for (long style : {wxDD_CHANGE_DIR, wxDD_DIR_MUST_EXIST})
             EXPECT_TRUE(chooser->HasFlag(style)) << "style " << style;
-        EXPECT_EQ(chooser->GetName(), "wxDirCtrl");
+        EXPECT_EQ(chooser->GetName().utf8_string(), "wxDirCtrl");
         EXPECT_NE(chooser->GetParent(), nullptr);
         return wxID_CANCEL;
     }
@@ -148,7 +148,7 @@ TEST_P(CancelFileImport, ChangesNothingAndRedrawsNothing)
     window->SetStatusText("before", 0);
     wxTEST_DIALOG(window->command(GetParam()), CancelFileChooser());
     expectPreviousVolumeKept();
-    EXPECT_EQ(window->status(), "before");
+    EXPECT_EQ(window->status().utf8_string(), "before");
 }
 
 INSTANTIATE_TEST_SUITE_P(Import, CancelFileImport,
@@ -162,7 +162,7 @@ TEST_F(ImportCommands, CancelledDirectoryImportWarnsFirstThenChangesNothing)
     window->SetStatusText("before", 0);
     wxTEST_DIALOG(window->command(wxID_MenuImportDICOMDirectory), directoryWarning(), CancelDirectoryChooser());
     expectPreviousVolumeKept();
-    EXPECT_EQ(window->status(), "before");
+    EXPECT_EQ(window->status().utf8_string(), "before");
 }
 
 // ---------------------------------------------------------------------------
@@ -213,7 +213,7 @@ TEST_P(RefusedFileImport, ErrorBoxAndThePreviousVolumeStays)
                   ExpectBox(ERROR_CAPTION, wxString(c.reason) + path + CANCELLED, wxICON_ERROR));
     EXPECT_FALSE(imported);
     expectPreviousVolumeKept();
-    EXPECT_EQ(window->status(), path);
+    EXPECT_EQ(window->status().utf8_string(), path.utf8_string());
 }
 
 INSTANTIATE_TEST_SUITE_P(Import, RefusedFileImport, ::testing::ValuesIn(REFUSALS),
@@ -261,7 +261,7 @@ TEST_F(ImportCommands, MultiFrameFileReplacesTheVolumeAndRebuildsTheViews)
     EXPECT_EQ(window->record()->dim[0], 10u);
     EXPECT_EQ(window->record()->dim[1], 12u);
     EXPECT_EQ(window->record()->dim[2], 5u);
-    EXPECT_EQ(window->status(), path);
+    EXPECT_EQ(window->status().utf8_string(), path.utf8_string());
 }
 
 TEST_F(ImportCommands, RealEnhancedMultiFrameFileIsImported)
@@ -292,7 +292,7 @@ TEST_F(ImportCommands, DirectoryImportReplacesTheRecord)
     EXPECT_EQ(window->record()->dim[1], 12u);
     EXPECT_EQ(window->record()->dim[2], 3u);
     EXPECT_EQ(window->noise(), 0);
-    EXPECT_EQ(window->status(), folder);
+    EXPECT_EQ(window->status().utf8_string(), folder.utf8_string());
 }
 
 // The folder is not examined before the import: an empty one yields a record
