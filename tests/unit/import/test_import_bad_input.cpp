@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -172,13 +173,14 @@ std::vector<EmptyCase> emptyCases()
              // asserts.
              const std::string path = dir + "/report.dcm";
              synthetic::writeNonImageDicom(path);
-             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
-                 const std::string uid = "1.2.840.16570.5.1.4.1.1.88.11";
-                 gdcm::DataElement sopClass(gdcm::Tag(0x0008, 0x0016));  // SOP Class UID
-                 sopClass.SetVR(gdcm::VR::UI);
-                 sopClass.SetByteValue(uid.data(), static_cast<uint32_t>(uid.size()));
-                 ds.Replace(sopClass);
-             });
+             // Patched in place: rewriting through GDCM would copy the new class
+             // into the meta header as well.
+             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+             std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+             const size_t at = bytes.rfind("1.2.840.10008.5.1.4.1.1.88.11");  // the data set's copy
+             f.clear();
+             f.seekp(static_cast<std::streamoff>(at + 8));
+             f.write("16570", 5);
              return path;
          },
          1, {"Could not read image from: {path}\n"}},
