@@ -401,6 +401,12 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
             header = 8;
         }
         pos += header;
+        if (tag == 0x00280002u && length == 2) {   // Samples per Pixel
+            // GDCM asserts on more than 4 samples.
+            unsigned char v[2];
+            if (!f.read(pos, 2, v) || le16(v) > 4)
+                return false;
+        }
         if (sequence || length == kUndefinedLength) {
             // A sequence, or undefined-length data read as one (encapsulated
             // Pixel Data, an implicit-VR or UN sequence).
@@ -434,10 +440,11 @@ bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std:
         pos = 132;
     } else {
         // No preamble: GDCM looks for group 0002 at the very start, explicit
-        // when a known VR follows the first tag; without it, there is no meta
-        // header to reread and the data set is GDCM's to judge.
+        // when a known VR follows the first tag. A file with neither is not
+        // taken: GDCM would guess at its encoding, and some of its guesses read
+        // arbitrary bytes as lengths and allocate gigabytes.
         if (!f.read(0, 6, b) || le16(b) != 0x0002)
-            return true;
+            return false;
         explicitMeta = isLongVR(b + 4) || isShortVR(b + 4);
     }
 

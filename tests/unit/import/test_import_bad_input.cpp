@@ -184,6 +184,30 @@ std::vector<EmptyCase> emptyCases()
              return path;
          },
          1, {"Could not read image from: {path}\n"}},
+        {"SamplesPerPixelAboveFour",
+         [](const std::string& dir) {
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+                 gdcm::Attribute<0x0028, 0x0002> samples = {5};  // Samples per Pixel
+                 ds.Replace(samples.GetAsDataElement());
+             });
+             return path;
+         },
+         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+        {"DataSetWithoutPreambleOrMetaHeader",
+         [](const std::string& dir) {
+             // Only the data set of a slice: GDCM would have to guess its encoding.
+             const std::string slice = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             std::ifstream in(slice, std::ios::binary);
+             std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             const unsigned char* g = reinterpret_cast<const unsigned char*>(bytes.data()) + 140;
+             const size_t groupLength = g[0] | g[1] << 8 | g[2] << 16 | size_t(g[3]) << 24;
+             const std::string path = dir + "/bare.dcm";
+             std::ofstream(path, std::ios::binary) << bytes.substr(144 + groupLength);
+             fs::remove(slice);
+             return path;
+         },
+         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
         {"AbsurdRowsAndColumns",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
