@@ -401,6 +401,18 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
             header = 8;
         }
         pos += header;
+        if (tag == 0x00080010u && length > 0) {    // Recognition Code
+            // GDCM asserts that a present Recognition Code names ACR-NEMA.
+            unsigned char code[8] = {0};
+            const size_t n = std::min<uint32_t>(length, 8);
+            if (!f.read(pos, n, code))
+                return false;
+            auto startsWith = [&](const char* prefix) {
+                return std::strlen(prefix) <= n && std::memcmp(code, prefix, std::strlen(prefix)) == 0;
+            };
+            if (!startsWith("ACR-NEMA") && !startsWith("ACRNEMA") && !startsWith("MIPS 2.0"))
+                return false;
+        }
         if (tag == 0x00280002u && length == 2) {   // Samples per Pixel
             // GDCM asserts on more than 4 samples.
             unsigned char v[2];
@@ -456,11 +468,11 @@ bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std:
             break;
         uint64_t length, header;
         if (explicitMeta) {
-            const bool printable = b[4] >= ' ' && b[4] <= '~' && b[5] >= ' ' && b[5] <= '~';
-            const bool known = isLongVR(b + 4) || isShortVR(b + 4);
-            if (!known && !printable)
-                return false;  // GDCM would retry the group as implicit VR and assert
-            if (!known || isLongVR(b + 4)) {       // an unknown printable VR is read as UN
+            // GDCM reads an unknown VR here as UN on one path and, on the path it
+            // falls back to, rereads the whole group as implicit VR and asserts.
+            if (!isLongVR(b + 4) && !isShortVR(b + 4))
+                return false;
+            if (isLongVR(b + 4)) {
                 const bool sequence = b[4] == 'S' && b[5] == 'Q';
                 if (!f.read(pos + 8, 4, b + 8))
                     return false;

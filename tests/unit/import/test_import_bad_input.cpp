@@ -184,6 +184,27 @@ std::vector<EmptyCase> emptyCases()
              return path;
          },
          1, {"Could not read image from: {path}\n"}},
+        {"MetaHeaderUnknownVR",
+         [](const std::string& dir) {
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(132 + 4);
+             f.write("CL", 2);  // the VR of (0002,0000): printable, but no VR
+             return path;
+         },
+         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+        {"RecognitionCodeNotAcrNema",
+         [](const std::string& dir) {
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+                 gdcm::DataElement code(gdcm::Tag(0x0008, 0x0010));  // Recognition Code
+                 code.SetVR(gdcm::VR::SH);
+                 code.SetByteValue("JUNK", 4);
+                 ds.Replace(code);
+             });
+             return path;
+         },
+         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
         {"SamplesPerPixelAboveFour",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
