@@ -185,6 +185,8 @@ void ORVOMainWindow::OnButtonClick(wxCommandEvent& event)
     case wxID_MenuImportDICOMDirectory:  tail = CommandImportDICOMDirectory(); break;
     case wxID_MenuExit:                  tail = CommandExit(); break;
     default:
+        if (!DispatchToolCommand(event, &tail) && !DispatchMeasureCommand(event, &tail))
+            DispatchDataSetCommand(event, &tail);
         break;
     }
     if (tail)

@@ -82,6 +82,17 @@ protected:
     bool CommandImportDICOMDirectory();
     bool CommandExit();
 
+    // Commands of the tool pages, the measurements and the data-set files, each
+    // kept with its topic. Each answers whether it knows the event's identifier;
+    // when it does, *tail says whether the common tail follows (false when the
+    // command was cancelled or refused).
+    bool DispatchToolCommand(wxCommandEvent& event, bool* tail);     // painting, eraser, reformatting
+    bool DispatchMeasureCommand(wxCommandEvent& event, bool* tail);  // measurement page
+    bool DispatchDataSetCommand(wxCommandEvent& event, bool* tail);  // open and save
+    // The tool sliders' scroll-changed events (brush size, depth, noise threshold);
+    // answers whether the event's identifier is one of them.
+    bool DispatchToolScroll(wxScrollEvent& event);
+
     Import* import;
     Enhance* enhance;
     wxGLVolumeRender* image3DCanvas;

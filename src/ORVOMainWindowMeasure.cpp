@@ -1,0 +1,7 @@
+// Commands of the measurement page.
+#include "ORVOMainWindow.h"
+
+bool ORVOMainWindow::DispatchMeasureCommand(wxCommandEvent&, bool*)
+{
+    return false;
+}
