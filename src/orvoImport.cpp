@@ -427,10 +427,11 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
             continue;
         }
         if (pos + length > f.size()) {
-            // GDCM tolerates a Pixel Data element cut short at the end of the
-            // file (it keeps the declared length, zero-filled); anything else
-            // sends it down the path that asserts.
-            return tag == 0x7FE00010u && depth == 0 && stopTag == 0;
+            // Past the end of the file. GDCM would take a Pixel Data element cut
+            // short (allocating its declared length, up to 4 GiB, zero-filled:
+            // the missing pixels would import as black); anything else sends it
+            // down the path that asserts. Both are refused.
+            return false;
         }
         pos += length;
     }

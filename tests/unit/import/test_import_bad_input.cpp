@@ -128,6 +128,27 @@ std::vector<EmptyCase> emptyCases()
              return path;
          },
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+        {"TruncatedInPixelData",
+         [](const std::string& dir) {
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             truncateFile(path, fs::file_size(path) - 40);
+             return path;
+         },
+         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+        {"PixelDataLengthBeyondFile",
+         [](const std::string& dir) {
+             // A Pixel Data length of almost 4 GiB in a file of a few hundred
+             // bytes: GDCM would allocate and zero all of it.
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+             std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+             const size_t at = bytes.rfind(std::string("\xe0\x7f\x10\x00OW", 6));
+             f.clear();
+             f.seekp(static_cast<std::streamoff>(at + 8));
+             f.write("\xf0\xff\xff\xef", 4);
+             return path;
+         },
+         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
         {"TruncatedSliceAmongOthers",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[2];
