@@ -158,6 +158,18 @@ public:
     static GLSLIntParams intParams;
 
 private:
+    // Tool branches of the mouse dispatch over the 3D view, one set per
+    // interaction mode; the dispatch calls them after its navigation steps.
+    // Painting and eraser live with the tools, measuring with the measurements.
+    void paintingMouseDown(wxMouseEvent& e);   // PAINTING, right press
+    void paintingMouseMoved(wxMouseEvent& e);  // PAINTING, every motion
+    void paintingMouseUp(wxMouseEvent& e);     // PAINTING, right release
+    void eraserMouseDown(wxMouseEvent& e);     // ERASER, right press
+    void eraserMouseMoved(wxMouseEvent& e);    // ERASER, every motion
+    void eraserMouseUp(wxMouseEvent& e);       // ERASER, right release
+    void measuringMouseDown(wxMouseEvent& e);  // MEASURING, right press
+    void measuringMouseMoved(wxMouseEvent& e); // MEASURING, every motion
+
     // The 3D canvas's control volume, or null before the canvases exist.
     class ControlVolume* controlVolumeOf3D();
     // Deletes the mesh, if any (the surface code owns its construction).

@@ -28,3 +28,11 @@ void Interactions::setMeasurementsGrid(wxGrid* grid)
     if (ControlVolume* cv = controlVolumeOf3D())
         cv->setMeasurementsGrid(grid);
 }
+
+// ---------------------------------------------------------------------------
+// Mouse branch of the measuring mode
+// ---------------------------------------------------------------------------
+
+void Interactions::measuringMouseDown(wxMouseEvent&) {}
+
+void Interactions::measuringMouseMoved(wxMouseEvent&) {}

@@ -30,3 +30,19 @@ void Interactions::setNoiseThreshold(UINT32 value)
     floatParams.noise_threshold = top > 0.0 ? static_cast<float>(value / top) : 0.f;
     RefreshCanvas(VOLUME3D);
 }
+
+// ---------------------------------------------------------------------------
+// Mouse branches of the painting and eraser modes
+// ---------------------------------------------------------------------------
+
+void Interactions::paintingMouseDown(wxMouseEvent&) {}
+
+void Interactions::paintingMouseMoved(wxMouseEvent&) {}
+
+void Interactions::paintingMouseUp(wxMouseEvent&) {}
+
+void Interactions::eraserMouseDown(wxMouseEvent&) {}
+
+void Interactions::eraserMouseMoved(wxMouseEvent&) {}
+
+void Interactions::eraserMouseUp(wxMouseEvent&) {}
