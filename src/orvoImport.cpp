@@ -326,7 +326,7 @@ const int kMaxNesting = 32;  // deeper sequences are refused rather than recurse
 // the item / sequence delimiter `stopTag` for an undefined one (then `pos`
 // ends past the delimiter). Explicit or implicit VR, little endian.
 bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, uint32_t stopTag,
-                  int depth);
+                  int depth, uint32_t* bitsAllocated = nullptr);
 
 // Walks the items of a sequence (or the fragments of encapsulated pixel data)
 // whose value starts at `pos` with the given length.
@@ -364,8 +364,10 @@ bool walkItems(FileBytes& f, uint64_t& pos, uint32_t length, bool explicitVR, in
     return length != kUndefinedLength && pos == end;
 }
 
+// `bitsAllocated`, when given, receives the top-level Bits Allocated (0 when
+// absent).
 bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, uint32_t stopTag,
-                  int depth)
+                  int depth, uint32_t* bitsAllocated)
 {
     if (depth > kMaxNesting)
         return false;
@@ -413,6 +415,12 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
             if (!startsWith("ACR-NEMA") && !startsWith("ACRNEMA") && !startsWith("MIPS 2.0"))
                 return false;
         }
+        if (bitsAllocated != nullptr && tag == 0x00280100u && length == 2) {  // Bits Allocated
+            unsigned char v[2];
+            if (!f.read(pos, 2, v))
+                return false;
+            *bitsAllocated = le16(v);
+        }
         if (tag == 0x00280002u && length == 2) {   // Samples per Pixel
             // GDCM asserts on more than 4 samples.
             unsigned char v[2];
@@ -441,7 +449,8 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
 // True when GDCM can be handed the file without tripping its assertions, as far
 // as the structure above can tell. `mediaStorage` and `transferSyntax` receive
 // the meta header's UIDs (empty when absent).
-bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std::string& transferSyntax)
+bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std::string& transferSyntax,
+                        uint32_t& bitsAllocated)
 {
     FileBytes f(path);
     if (!f.isOpen())
@@ -513,19 +522,26 @@ bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std:
         return true;                               // big endian, deflated: not walked
     else
         explicitData = true;                       // Explicit VR Little Endian and the encapsulated syntaxes
-    return walkElements(f, pos, f.size(), explicitData, 0, 0);
+    bitsAllocated = 0;
+    return walkElements(f, pos, f.size(), explicitData, 0, 0, &bitsAllocated);
 }
 
 // How far GDCM may be trusted with a file. Besides the structure, its image
 // reader asserts when the meta header names a transfer syntax it does not know,
-// and on some paths when the header names a storage class that is no image; such
+// when Bits Allocated is absent or 0, and on some paths when the header names a
+// storage class that is no image; such
 // a file is still read by the plain reader (it sorts, and may be the header file
 // that is then refused as no image) but not by the image reader.
 Parse howToParse(const std::string& path)
 {
     std::string mediaStorage, transferSyntax;
-    if (!gdcmCanParseSafely(path, mediaStorage, transferSyntax))
+    uint32_t bitsAllocated = 0;
+    if (!gdcmCanParseSafely(path, mediaStorage, transferSyntax, bitsAllocated))
         return Parse::Unsafe;
+    // Without Bits Allocated GDCM's pixel format keeps 8 bits stored in 0
+    // allocated, and asserts on it.
+    if (bitsAllocated == 0)
+        return Parse::PlainOnly;
     if (!transferSyntax.empty() &&
         gdcm::TransferSyntax::GetTSType(transferSyntax.c_str()) == gdcm::TransferSyntax::TS_END)
         return Parse::Unsafe;

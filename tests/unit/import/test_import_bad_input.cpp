@@ -226,6 +226,15 @@ std::vector<EmptyCase> emptyCases()
              return path;
          },
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+        {"BitsAllocatedAbsent",
+         [](const std::string& dir) {
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+                 ds.Remove(gdcm::Tag(0x0028, 0x0100));  // Bits Allocated
+             });
+             return path;
+         },
+         1, {"Could not read image from: {path}\n"}},
         {"SamplesPerPixelAboveFour",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
