@@ -461,15 +461,12 @@ Mesh::Loop* Mesh::getOuterLoop(VertexID a, VertexID b, VertexID c)
                 around[i].push_back(h->left);
         }
     }
-    Loop* answer = nullptr;
+    Loop* answer = nullptr;  // the first cycle of a's list, else of b's, else of c's
     for (int i = 2; i >= 0; --i)
         if (!around[i].empty())
             answer = around[i].front();
     auto holds = [](const std::vector<Loop*>& list, Loop* loop) {
-        for (Loop* l : list)
-            if (l == loop)
-                return true;
-        return false;
+        return std::find(list.begin(), list.end(), loop) != list.end();
     };
     for (Loop* loop : around[0])
         if (holds(around[1], loop) && holds(around[2], loop))

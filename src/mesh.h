@@ -74,8 +74,11 @@ public:
 
     // Adds the triangle a -> b -> c with geometry record ptr and returns its ID:
     // -1 when ID (not -1) is 0 or names an existing loop; 0 when the triangle
-    // cannot be added, with a line on standard output. A refused triangle leaves
-    // the mesh as it was.
+    // cannot be added, with a line on standard output for each problem: a
+    // directed edge already in a face, an unknown or repeated corner, a corner
+    // inside the surface, a corner with several boundary gaps to choose from, or
+    // a triangle joining two fans of a vertex past others (which would pinch
+    // it). A refused triangle leaves the mesh exactly as it was.
     FaceID addTriangle(LoopID ID, VertexID a, VertexID b, VertexID c, void* ptr);
 
     // Geometry records of vertices and of loops (faces or cycles). The setters

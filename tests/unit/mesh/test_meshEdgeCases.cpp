@@ -90,6 +90,9 @@ TEST_F(SmallMesh, ReversedTriangleClosesTheSurface)
 TEST_F(SmallMesh, UnknownCornerIsReportedForBothItsEdges)
 {
     addVertices(3);
+    // The edge 1-2 is made before 99 turns out unknown, and taken back.
+    refuse(1, 2, 99, {"Add vertex 99 before.", "Add vertex 99 before."});
+    EXPECT_TRUE(MeshInspector::edges(mesh).empty());
     accept(1, 2, 3);
     refuse(2, 1, 99, {"Add vertex 99 before.", "Add vertex 99 before."});
     // Also on an empty neighbourhood: the edge 1-4 would be new.
