@@ -328,9 +328,11 @@ const int kMaxNesting = 32;  // deeper sequences are refused rather than recurse
 bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, uint32_t stopTag,
                   int depth, uint32_t* bitsAllocated = nullptr);
 
-// Walks the items of a sequence (or the fragments of encapsulated pixel data)
-// whose value starts at `pos` with the given length.
-bool walkItems(FileBytes& f, uint64_t& pos, uint32_t length, bool explicitVR, int depth)
+// Walks the items of a sequence whose value starts at `pos` with the given
+// length; for the fragments of encapsulated pixel data (`fragments`) the item
+// values are raw bytes and are skipped.
+bool walkItems(FileBytes& f, uint64_t& pos, uint32_t length, bool explicitVR, int depth,
+               bool fragments)
 {
     if (depth > kMaxNesting)
         return false;
@@ -349,14 +351,13 @@ bool walkItems(FileBytes& f, uint64_t& pos, uint32_t length, bool explicitVR, in
         if (tag != 0xFFFEE000u)                    // Item
             return false;
         if (itemLength == kUndefinedLength) {
-            if (!walkElements(f, pos, f.size(), explicitVR, 0xFFFEE00Du, depth + 1))
+            if (fragments || !walkElements(f, pos, f.size(), explicitVR, 0xFFFEE00Du, depth + 1))
                 return false;
         } else {
             if (pos + itemLength > end)
                 return false;
             uint64_t itemPos = pos;
-            if (!walkElements(f, itemPos, pos + itemLength, explicitVR, 0, depth + 1) &&
-                itemPos != pos + itemLength)
+            if (!fragments && !walkElements(f, itemPos, pos + itemLength, explicitVR, 0, depth + 1))
                 return false;
             pos += itemLength;
         }
@@ -380,9 +381,13 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
             pos += 8;
             return true;
         }
+        if ((tag >> 16) == 0xFFFE)
+            return false;                          // an item or delimiter out of place
+        const bool pixelData = tag == 0x7FE00010u && depth == 0;
         uint32_t length;
         uint64_t header;
         bool sequence = false;
+        bool otherBytes = false;                   // OB or OW
         if (explicitVR && (tag >> 16) != 0xFFFE) {
             if (!vrFitsElement(tag, b + 4))
                 return false;
@@ -392,6 +397,7 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
                 length = le32(b + 8);
                 header = 12;
                 sequence = b[4] == 'S' && b[5] == 'Q';
+                otherBytes = b[4] == 'O' && (b[5] == 'B' || b[5] == 'W');
             } else if (isShortVR(b + 4)) {
                 length = le16(b + 6);
                 header = 8;
@@ -428,9 +434,16 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
                 return false;
         }
         if (sequence || length == kUndefinedLength) {
-            // A sequence, or undefined-length data read as one (encapsulated
-            // Pixel Data, an implicit-VR or UN sequence).
-            if (!walkItems(f, pos, length, explicitVR, depth))
+            // GDCM asserts on a Pixel Data sequence and, in explicit VR, on an
+            // undefined length anywhere but on a sequence, encapsulated Pixel
+            // Data (OB, OW) or UN, which it then parses as implicit VR: that
+            // last case is refused too, rather than followed.
+            if (sequence && tag == 0x7FE00010u)
+                return false;
+            if (explicitVR && length == kUndefinedLength && !sequence && !(pixelData && otherBytes))
+                return false;
+            const bool fragments = pixelData && !sequence;
+            if (!walkItems(f, pos, length, explicitVR, depth, fragments))
                 return false;
             continue;
         }

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <gdcmImageChangeTransferSyntax.h>
+#include <gdcmImageReader.h>
+#include <gdcmImageWriter.h>
+
 #include "syntheticDicom.h"
 #include "test_import_support.h"
 #include "testData.h"
@@ -440,6 +444,36 @@ TEST(ImportExtraFiles, NonImageDicomIsCountedAndLeftBlank)
         ASSERT_EQ(d->rawData[i], 0) << "byte " << i;
     EXPECT_NE(im.errors.find("Could not read image from: " + extra + "\n"), std::string::npos)
         << im.errors;
+}
+
+// Encapsulated (compressed) pixel data reaches GDCM's codecs: the structure
+// check before parsing must let its fragments through.
+TEST(ImportCompressed, RunLengthEncodedSlicesDecode)
+{
+    SeriesOptions o;
+    const std::string dir = makeScratchDir("compressed-rle");
+    const std::vector<std::string> paths = synthetic::writeSliceSeries(dir, o);
+    ASSERT_EQ(paths.size(), 4u);
+    for (const std::string& path : paths) {
+        gdcm::ImageReader reader;
+        reader.SetFileName(path.c_str());
+        ASSERT_TRUE(reader.Read());
+        gdcm::ImageChangeTransferSyntax change;
+        change.SetTransferSyntax(gdcm::TransferSyntax::RLELossless);
+        change.SetInput(reader.GetImage());
+        ASSERT_TRUE(change.Change());
+        gdcm::ImageWriter writer;
+        writer.SetFile(reader.GetFile());
+        writer.SetImage(change.GetOutput());
+        writer.SetFileName(path.c_str());
+        ASSERT_TRUE(writer.Write());
+    }
+    auto im = importPath(dir);
+    ASSERT_EQ(im.data->dim[2], 4u);
+    for (unsigned z = 0; z < 4; ++z)
+        for (unsigned y = 0; y < o.rows; ++y)
+            for (unsigned x = 0; x < o.columns; ++x)
+                ASSERT_EQ(voxel(im.data, x, y, z), synthetic::storedValue(o, x, y, z));
 }
 
 TEST(ImportHeadPhantom, GeometryMatchesValueFunction)
