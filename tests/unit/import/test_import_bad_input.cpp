@@ -35,6 +35,18 @@ void truncateFile(const std::string& path, uintmax_t keepBytes)
     fs::resize_file(path, keepBytes);
 }
 
+// Cuts the file in the middle of the value of Rows (0028,0010), so that the cut
+// never falls on an element boundary (generated UIDs vary in length).
+void truncateInsideRows(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = bytes.find(std::string("\x28\x00\x10\x00US", 6));
+    ASSERT_NE(at, std::string::npos);
+    in.close();
+    truncateFile(path, at + 9);
+}
+
 // The record's dimensions never describe more voxels than its buffer holds.
 void expectConsistent(const DCMDataType* d)
 {
@@ -124,7 +136,7 @@ std::vector<EmptyCase> emptyCases()
         {"TruncatedInDataSet",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             truncateFile(path, 500);
+             truncateInsideRows(path);
              return path;
          },
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
@@ -152,7 +164,7 @@ std::vector<EmptyCase> emptyCases()
         {"TruncatedSliceAmongOthers",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[2];
-             truncateFile(path, 500);
+             truncateInsideRows(path);
              return dir;
          },
          4, {"Import::Import() Could not read DICOM file {dir}/slice002.dcm; nothing imported\n"}},
