@@ -82,7 +82,7 @@ public:
     FaceID addTriangle(LoopID ID, VertexID a, VertexID b, VertexID c, void* ptr);
 
     // Geometry records of vertices and of loops (faces or cycles). The setters
-    // return 1, the getters the record; 0 / null for an unknown ID.
+    // return 1, the getters the record; 0 / null and a line for an unknown ID.
     int setVGeomPtr(VertexID ID, void* ptr);
     void* getVGeomPtr(VertexID ID);
     int setFGeomPtr(LoopID ID, void* ptr);
@@ -161,6 +161,8 @@ private:
 
     int _nCycles;              // running count of cycles (see addTriangle)
     Loop* _outer_loop;         // the constructor's cycle, or the cycle that absorbed it
+    // The cursors are working members moved by every operation, queries
+    // included: a mesh serves one caller at a time.
     VertexTable vertices;
     VertexTable::iterator vIterator;
     EdgeTable edges;
