@@ -532,7 +532,7 @@ bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std:
     if (transferSyntax == "1.2.840.10008.1.2")
         explicitData = false;                      // Implicit VR Little Endian
     else if (transferSyntax == "1.2.840.10008.1.2.2" || transferSyntax == "1.2.840.10008.1.2.1.99")
-        return true;                               // big endian, deflated: not walked
+        return false;                              // big endian (retired), deflated: not walked, not taken
     else
         explicitData = true;                       // Explicit VR Little Endian and the encapsulated syntaxes
     bitsAllocated = 0;

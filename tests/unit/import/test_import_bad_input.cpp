@@ -247,6 +247,20 @@ std::vector<EmptyCase> emptyCases()
              return path;
          },
          1, {"Could not read image from: {path}\n"}},
+        {"BigEndianSyntaxNamedForLittleEndianData",
+         [](const std::string& dir) {
+             // The meta header names Explicit VR Big Endian over little-endian
+             // data: GDCM's recovery from that asserts.
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+             std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+             const size_t at = bytes.find("1.2.840.10008.1.2.1");
+             f.clear();
+             f.seekp(static_cast<std::streamoff>(at + 18));
+             f.put('2');
+             return path;
+         },
+         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
         {"SamplesPerPixelAboveFour",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
