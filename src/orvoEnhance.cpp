@@ -178,7 +178,8 @@ void rescaleBytes(DCMDataType* data, FLOAT64* vmin, FLOAT64* vmax, std::vector<U
 
 // Rescale of 16-bit volumes with two bytes a voxel: each voxel is rewritten
 // in its own place as a native 16-bit word.
-void rescaleWordPairs(DCMDataType* data, UINT8 mask, FLOAT64* vmin, FLOAT64* vmax, std::vector<UINT32>* written)
+void rescaleWordPairs(DCMDataType* data, UINT8 mask, FLOAT64* vmin, FLOAT64* vmax,
+                      std::vector<UINT32>* written)
 {
     // High Bit 8 or more: the second byte of a voxel is the high one.
     const bool littleEndian = data->highbit >= 8;
@@ -297,7 +298,8 @@ void Enhance::RescalePixelData(DCMDataType* data, FLOAT64* vmin, FLOAT64* vmax, 
     }
 }
 
-void Enhance::EqualizeHistogram(DCMDataType* data, FLOAT64 umin, FLOAT64 umax, const std::vector<UINT32>& counts)
+void Enhance::EqualizeHistogram(DCMDataType* data, FLOAT64 umin, FLOAT64 umax,
+                                const std::vector<UINT32>& counts)
 {
     if (data == nullptr || data->rawData == nullptr)
         return;
@@ -316,7 +318,8 @@ void Enhance::EqualizeHistogram(DCMDataType* data, FLOAT64 umin, FLOAT64 umax, c
     }
 }
 
-bool Enhance::EqualizeHistogram8(DCMDataType* data, FLOAT64 umin, FLOAT64 umax, const std::vector<UINT32>& counts)
+bool Enhance::EqualizeHistogram8(DCMDataType* data, FLOAT64 umin, FLOAT64 umax,
+                                 const std::vector<UINT32>& counts)
 {
     const UINT32 voxels = data->buffer_length;
     if (voxels > 0 && usableRange(umin, umax, 255.0))
