@@ -326,7 +326,7 @@ const int kMaxNesting = 32;  // deeper sequences are refused rather than recurse
 // the item / sequence delimiter `stopTag` for an undefined one (then `pos`
 // ends past the delimiter). Explicit or implicit VR, little endian.
 bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, uint32_t stopTag,
-                  int depth, uint32_t* bitsAllocated = nullptr);
+                  int depth, uint32_t* bits = nullptr);
 
 // Walks the items of a sequence whose value starts at `pos` with the given
 // length; for the fragments of encapsulated pixel data (`fragments`) the item
@@ -365,10 +365,10 @@ bool walkItems(FileBytes& f, uint64_t& pos, uint32_t length, bool explicitVR, in
     return length != kUndefinedLength && pos == end;
 }
 
-// `bitsAllocated`, when given, receives the top-level Bits Allocated (0 when
-// absent).
+// `bits`, when given, receives the top-level Bits Allocated and Bits Stored
+// (each 0 when absent).
 bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, uint32_t stopTag,
-                  int depth, uint32_t* bitsAllocated)
+                  int depth, uint32_t* bits)
 {
     if (depth > kMaxNesting)
         return false;
@@ -421,11 +421,12 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
             if (!startsWith("ACR-NEMA") && !startsWith("ACRNEMA") && !startsWith("MIPS 2.0"))
                 return false;
         }
-        if (bitsAllocated != nullptr && tag == 0x00280100u && length == 2) {  // Bits Allocated
+        if (bits != nullptr && (tag == 0x00280100u || tag == 0x00280101u) && length == 2) {
+            // Bits Allocated, Bits Stored
             unsigned char v[2];
             if (!f.read(pos, 2, v))
                 return false;
-            *bitsAllocated = le16(v);
+            bits[tag == 0x00280100u ? 0 : 1] = le16(v);
         }
         if (tag == 0x00280002u && length == 2) {   // Samples per Pixel
             // GDCM asserts on more than 4 samples.
@@ -463,7 +464,7 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
 // as the structure above can tell. `mediaStorage` and `transferSyntax` receive
 // the meta header's UIDs (empty when absent).
 bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std::string& transferSyntax,
-                        uint32_t& bitsAllocated)
+                        uint32_t bits[2])
 {
     FileBytes f(path);
     if (!f.isOpen())
@@ -535,25 +536,25 @@ bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std:
         return false;                              // big endian (retired), deflated: not walked, not taken
     else
         explicitData = true;                       // Explicit VR Little Endian and the encapsulated syntaxes
-    bitsAllocated = 0;
-    return walkElements(f, pos, f.size(), explicitData, 0, 0, &bitsAllocated);
+    bits[0] = bits[1] = 0;
+    return walkElements(f, pos, f.size(), explicitData, 0, 0, bits);
 }
 
 // How far GDCM may be trusted with a file. Besides the structure, its image
 // reader asserts when the meta header names a transfer syntax it does not know,
-// when Bits Allocated is absent or 0, and on some paths when the header names a
+// when Bits Allocated is absent or 0 or is 8 with fewer bits stored, and on some paths when the header names a
 // storage class that is no image; such
 // a file is still read by the plain reader (it sorts, and may be the header file
 // that is then refused as no image) but not by the image reader.
 Parse howToParse(const std::string& path)
 {
     std::string mediaStorage, transferSyntax;
-    uint32_t bitsAllocated = 0;
-    if (!gdcmCanParseSafely(path, mediaStorage, transferSyntax, bitsAllocated))
+    uint32_t bits[2] = {0, 0};  // Bits Allocated, Bits Stored
+    if (!gdcmCanParseSafely(path, mediaStorage, transferSyntax, bits))
         return Parse::Unsafe;
     // Without Bits Allocated GDCM's pixel format keeps 8 bits stored in 0
-    // allocated, and asserts on it.
-    if (bitsAllocated == 0)
+    // allocated, and its decoder asserts on 8 allocated with fewer stored.
+    if (bits[0] == 0 || (bits[0] == 8 && bits[1] != 0 && bits[1] < 8))
         return Parse::PlainOnly;
     if (!transferSyntax.empty() &&
         gdcm::TransferSyntax::GetTSType(transferSyntax.c_str()) == gdcm::TransferSyntax::TS_END)

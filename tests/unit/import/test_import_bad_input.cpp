@@ -261,6 +261,16 @@ std::vector<EmptyCase> emptyCases()
              return path;
          },
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+        {"EightAllocatedSevenStored",
+         [](const std::string& dir) {
+             SeriesOptions o;
+             o.bitsAllocated = 8;
+             o.bitsStored = 7;
+             o.highBit = 6;
+             o.value = [](unsigned x, unsigned, unsigned) { return int64_t(x); };
+             return synthetic::writeSliceSeries(dir, o)[0];
+         },
+         1, {"Could not read image from: {path}\n"}},
         {"SamplesPerPixelAboveFour",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
