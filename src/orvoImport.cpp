@@ -429,9 +429,9 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
             bits[tag == 0x00280100u ? 0 : 1] = le16(v);
         }
         if (tag == 0x00280002u && length == 2) {   // Samples per Pixel
-            // GDCM asserts on more than 4 samples.
+            // GDCM asserts on anything but 1, 3 or 4 samples.
             unsigned char v[2];
-            if (!f.read(pos, 2, v) || le16(v) > 4)
+            if (!f.read(pos, 2, v) || (le16(v) != 1 && le16(v) != 3 && le16(v) != 4))
                 return false;
         }
         if (sequence || length == kUndefinedLength) {

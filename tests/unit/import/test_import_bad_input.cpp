@@ -271,6 +271,16 @@ std::vector<EmptyCase> emptyCases()
              return synthetic::writeSliceSeries(dir, o)[0];
          },
          1, {"Could not read image from: {path}\n"}},
+        {"TwoSamplesPerPixel",
+         [](const std::string& dir) {
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+                 gdcm::Attribute<0x0028, 0x0002> samples = {2};  // Samples per Pixel
+                 ds.Replace(samples.GetAsDataElement());
+             });
+             return path;
+         },
+         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
         {"SamplesPerPixelAboveFour",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
