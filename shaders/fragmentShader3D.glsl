@@ -37,14 +37,17 @@ const float OPAQUE_ALPHA = 0.96;
 // Accumulated opacity at which the ray has reached the surface it shows; that
 // point's depth is what picking unprojects.
 const float SURFACE_ALPHA = 0.2;
-// Samples more transparent than this are composited unshaded (not worth six fetches).
-const float SHADE_MIN_ALPHA = 0.01;
+// Upper bound of samples per ray (the longest diagonal at the finest step needs fewer).
+const int MAX_SAMPLES = 4096;
 // Central differences below this (in full-scale units) give no usable normal.
 const float MIN_GRADIENT = 0.004;
+// Central differences reach this many sample steps either side: wide enough to
+// smooth single-voxel noise, narrow enough to keep thin edges.
+const float GRADIENT_STEPS = 2.0;
 const float AMBIENT = 0.30;
 const float DIFFUSE = 0.75;
 const float SPECULAR = 0.25;
-const float SHININESS = 24.0;
+// The specular exponent (24) is built from squarings in shade().
 // The 3D view's clear colour, which the ray is composited over.
 const vec3 BACKGROUND = vec3(0.5, 0.5, 0.5);
 // Drawn slice planes: opacity and tint of the plane sample.
@@ -167,9 +170,9 @@ vec4 classify(float value, vec2 marks)
 
 // ---- Shading -----------------------------------------------------------------
 
-// Headlight Blinn-Phong on the image gradient (central differences one sample
-// step apart). Flat regions keep their unshaded colour.
-vec3 shade(vec3 colour, vec3 tc, vec3 gradStep, vec3 viewDir)
+// Headlight Blinn-Phong on the image gradient (central differences
+// GRADIENT_STEPS sample steps either side). Returns (diffuse factor, specular term); flat regions give (1, 0).
+vec2 shade(vec3 tc, vec3 gradStep, vec3 viewDir)
 {
     vec3 g;
     g.x = sampleVolume(tc + vec3(gradStep.x, 0.0, 0.0)) - sampleVolume(tc - vec3(gradStep.x, 0.0, 0.0));
@@ -177,14 +180,14 @@ vec3 shade(vec3 colour, vec3 tc, vec3 gradStep, vec3 viewDir)
     g.z = sampleVolume(tc + vec3(0.0, 0.0, gradStep.z)) - sampleVolume(tc - vec3(0.0, 0.0, gradStep.z));
     float magnitude = length(g);
     if (magnitude < MIN_GRADIENT)
-        return colour;
+        return vec2(1.0, 0.0);
     // Texture-space gradient to model space, then the outward normal.
     vec3 n = -normalize(g * scaleFactor.xyz);
-    float ndotl = abs(dot(n, -viewDir));
-    float lit = AMBIENT + DIFFUSE * ndotl;
+    float ndotl = abs(dot(n, viewDir));
     float weight = clamp((magnitude - MIN_GRADIENT) / MIN_GRADIENT, 0.0, 1.0);
-    vec3 shaded = colour * lit + vec3(SPECULAR * pow(ndotl, SHININESS));
-    return mix(colour, shaded, weight);
+    float spec2 = ndotl * ndotl;
+    float spec8 = spec2 * spec2 * spec2 * spec2;
+    return mix(vec2(1.0, 0.0), vec2(AMBIENT + DIFFUSE * ndotl, SPECULAR * spec8 * spec8 * spec8), weight);
 }
 
 // ---- Compositing -------------------------------------------------------------
@@ -196,37 +199,55 @@ vec4 composite(vec4 acc, vec3 colour, float alpha)
     return vec4(acc.rgb + w * colour, acc.a + w);
 }
 
-// Opacity of a sample for this frame's step length.
+// Opacity of a sample for this frame's step length (transparent stays transparent).
 float correctOpacity(float alpha, float stepRatio)
 {
-    return 1.0 - pow(1.0 - min(alpha, 0.999), stepRatio);
+    return 1.0 - pow(max(1.0 - alpha, 0.001), stepRatio);
 }
 
-// The slice-plane sample where the ray crosses drawn plane i inside [t0, t1).
-vec4 planeSample(vec3 entry, vec3 dir, float t0, float t1)
+// Distance along the ray (model units from `entry`) at which it crosses each
+// drawn slice plane, in cursorPosition's order; NO_HIT for planes not drawn,
+// parallel to the ray, or crossed outside `segment`.
+vec3 planeCrossings(vec3 entry, vec3 dir, vec2 segment)
 {
-    vec4 result = vec4(0.0);
     vec3 p0 = planeCoordinates(entry);
     vec3 d = planeDirections(dir);
-    for (int i = 0; i < 3; ++i) {
-        int drawn = i == 0 ? drawPlaneSide1.x + drawPlaneSide2.x
-                  : (i == 1 ? drawPlaneSide1.y + drawPlaneSide2.y : drawPlaneSide1.z + drawPlaneSide2.z);
-        if (drawn == 0)
-            continue;
-        float c = i == 0 ? cursorPosition.x : (i == 1 ? cursorPosition.y : cursorPosition.z);
-        float start = i == 0 ? p0.x : (i == 1 ? p0.y : p0.z);
-        float rate = i == 0 ? d.x : (i == 1 ? d.y : d.z);
-        if (abs(rate) < 1.0e-8)
-            continue;
-        float tc = (c - start) / rate;
-        if (tc >= t0 && tc < t1) {
-            vec3 p = clamp(entry + tc * dir, 0.0, 1.0);
-            vec3 tint = i == 0 ? vec3(1.0, 0.3, 0.3) : (i == 1 ? vec3(0.3, 1.0, 0.3) : vec3(0.3, 0.5, 1.0));
-            vec3 grey = texture1D(TRANSFERFUNCTION, sampleVolume(p)).rgb;
-            result = vec4(mix(grey, tint, PLANE_TINT), PLANE_ALPHA);
-        }
-    }
-    return result;
+    ivec3 drawn = drawPlaneSide1 + drawPlaneSide2;
+    vec3 t = vec3(NO_HIT);
+    if (drawn.x != 0 && abs(d.x) > 1.0e-8) t.x = (cursorPosition.x - p0.x) / d.x;
+    if (drawn.y != 0 && abs(d.y) > 1.0e-8) t.y = (cursorPosition.y - p0.y) / d.y;
+    if (drawn.z != 0 && abs(d.z) > 1.0e-8) t.z = (cursorPosition.z - p0.z) / d.z;
+    bvec3 outside = bvec3(t.x < segment.x || t.x > segment.y, t.y < segment.x || t.y > segment.y,
+                          t.z < segment.x || t.z > segment.y);
+    return vec3(outside.x ? NO_HIT : t.x, outside.y ? NO_HIT : t.y, outside.z ? NO_HIT : t.z);
+}
+
+// The three values in ascending order.
+vec3 sortAscending(vec3 v)
+{
+    float low = min(v.x, min(v.y, v.z));
+    float high = max(v.x, max(v.y, v.z));
+    float middle = max(min(v.x, v.y), min(max(v.x, v.y), v.z));
+    return vec3(low, middle, high);
+}
+
+// Which plane (0..2) each entry of the sorted crossings came from.
+ivec3 planeIndices(vec3 crossings, vec3 order)
+{
+    int first = order.x == crossings.x ? 0 : (order.x == crossings.y ? 1 : 2);
+    int last = order.z == crossings.z ? 2 : (order.z == crossings.y ? 1 : 0);
+    if (last == first)
+        last = first == 2 ? 1 : 2;
+    return ivec3(first, 3 - first - last, last);
+}
+
+// The slice image where the ray crosses plane `index` (0 sagittal, 1 coronal,
+// 2 axial) at texture point `tc`: grey from the colour table, tinted per plane.
+vec4 planeSample(vec3 tc, int index)
+{
+    vec3 tint = index == 0 ? vec3(1.0, 0.3, 0.3) : (index == 1 ? vec3(0.3, 1.0, 0.3) : vec3(0.3, 0.5, 1.0));
+    vec3 grey = texture1D(TRANSFERFUNCTION, sampleVolume(clamp(tc, 0.0, 1.0))).rgb;
+    return vec4(mix(grey, tint, PLANE_TINT), PLANE_ALPHA);
 }
 
 // Window depth of a texture point, through the fixed-function matrices.
@@ -251,33 +272,53 @@ void main()
 
     float step = min(stepSize, MAX_SAMPLE_STEP);
     float stepRatio = step / REFERENCE_STEP;
-    bool rescaleOpacity = abs(stepRatio - 1.0) > 0.001;
-    vec3 gradStep = step * scaleFactor.xyz;
+    vec3 gradStep = GRADIENT_STEPS * step * scaleFactor.xyz;
+
+    // Drawn slice planes split the ray into up to four stretches, sampled in
+    // turn, with the plane composited between them. (Keeping plane code out of
+    // the sampling loop matters: a software renderer runs every branch of a
+    // loop body for every sample, taken or not.)
+    vec3 crossings = planeCrossings(entry, dir, segment);
+    vec3 order = sortAscending(crossings);
+    ivec3 planeOf = planeIndices(crossings, order);
 
     vec4 acc = vec4(0.0);
-    float surfaceDepth = 1.0;
-    bool anyPlane = (drawPlaneSide1.x + drawPlaneSide1.y + drawPlaneSide1.z
-                   + drawPlaneSide2.x + drawPlaneSide2.y + drawPlaneSide2.z) != 0;
-
+    float surfaceT = -1.0;
     float t = segment.x + rayJitter() * step;
-    for (int guard = 0; guard < 4096; ++guard) {
-        if (t > segment.y || acc.a >= OPAQUE_ALPHA)
+    for (int stretch = 0; stretch < 4; ++stretch) {
+        float stop = stretch == 0 ? order.x : (stretch == 1 ? order.y : (stretch == 2 ? order.z : NO_HIT));
+        stop = min(stop, segment.y);
+
+        // Sampling loop: classify and composite front to back until opaque. The
+        // point where the ray turns SURFACE_ALPHA opaque is kept for shading and depth.
+        for (int guard = 0; guard < MAX_SAMPLES; ++guard) {
+            if (t > stop || acc.a >= OPAQUE_ALPHA)
+                break;
+            vec3 tc = entry + t * dir;
+            vec4 voxel = classify(sampleVolume(tc), sampleMarks(tc));
+            float alpha = correctOpacity(voxel.a, stepRatio);
+            acc = composite(acc, voxel.rgb, alpha);
+            if (surfaceT < 0.0 && acc.a >= SURFACE_ALPHA)
+                surfaceT = t;
+            t += step;
+        }
+
+        if (stretch == 3 || stop >= segment.y || acc.a >= OPAQUE_ALPHA)
             break;
-        vec3 tc = entry + t * dir;
-        if (anyPlane) {
-            vec4 plane = planeSample(entry, dir, t - step, t);
-            if (plane.a > 0.0)
-                acc = composite(acc, plane.rgb, plane.a);
-        }
-        vec4 voxel = classify(sampleVolume(tc), sampleMarks(tc));
-        if (voxel.a > 0.0) {
-            float alpha = rescaleOpacity ? correctOpacity(voxel.a, stepRatio) : voxel.a;
-            vec3 colour = alpha > SHADE_MIN_ALPHA ? shade(voxel.rgb, tc, gradStep, viewDir) : voxel.rgb;
-            acc = composite(acc, colour, alpha);
-            if (surfaceDepth == 1.0 && acc.a >= SURFACE_ALPHA)
-                surfaceDepth = windowDepth(tc);
-        }
-        t += step;
+        int plane = stretch == 0 ? planeOf.x : (stretch == 1 ? planeOf.y : planeOf.z);
+        vec4 planeColour = planeSample(entry + stop * dir, plane);
+        acc = composite(acc, planeColour.rgb, planeColour.a);
+    }
+
+    // Shading: lit once per ray, at the surface it shows (a per-sample gradient
+    // costs six fetches a sample, which a software renderer cannot afford); the
+    // specular highlight is weighted by the ray's opacity.
+    float surfaceDepth = 1.0;
+    if (surfaceT >= 0.0) {
+        vec3 surface = entry + surfaceT * dir;
+        vec2 light = shade(surface, gradStep, viewDir);
+        acc.rgb = acc.rgb * light.x + vec3(light.y * acc.a);
+        surfaceDepth = windowDepth(surface);
     }
 
     gl_FragColor = vec4(acc.rgb + (1.0 - acc.a) * BACKGROUND, 1.0);

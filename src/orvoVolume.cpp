@@ -54,7 +54,7 @@ int Volume::LoadImageVolume()
     case DATRAW_USHORT:
         if (data->buffer_length < voxels * 2)
             break;
-        glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA16, w, h, d, 0, GL_LUMINANCE, GL_UNSIGNED_SHORT, data->rawData);
+        glTexImage3D(GL_TEXTURE_3D, 0, GL_LUMINANCE16, w, h, d, 0, GL_LUMINANCE, GL_UNSIGNED_SHORT, data->rawData);
         orvoGL::reportError("glTexImage3D: ");
         break;
     default:
