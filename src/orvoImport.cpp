@@ -474,6 +474,11 @@ bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std:
     bool explicitMeta = true;
     if (f.read(128, 4, b) && std::memcmp(b, "DICM", 4) == 0) {
         pos = 132;
+        // GDCM insists on File Meta Information Group Length (UL) first; on
+        // anything else it guesses at the encoding of what follows.
+        if (!f.read(pos, 6, b) || le16(b) != 0x0002 || le16(b + 2) != 0x0000 || b[4] != 'U' ||
+            b[5] != 'L')
+            return false;
     } else {
         // No preamble: GDCM looks for group 0002 at the very start, explicit
         // when a known VR follows the first tag. A file with neither is not
@@ -529,6 +534,9 @@ bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std:
     }
 
     // The data set, for the little-endian syntaxes whose failure paths assert.
+    // Without a Transfer Syntax UID GDCM guesses, and its guesses can assert.
+    if (transferSyntax.empty())
+        return false;
     bool explicitData;
     if (transferSyntax == "1.2.840.10008.1.2")
         explicitData = false;                      // Implicit VR Little Endian

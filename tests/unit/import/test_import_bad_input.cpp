@@ -281,6 +281,15 @@ std::vector<EmptyCase> emptyCases()
              return path;
          },
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+        {"MetaHeaderWithoutGroupLength",
+         [](const std::string& dir) {
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(132);
+             f.put('\x2a');  // (0002,0000) becomes (002A,0000)
+             return path;
+         },
+         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
         {"SamplesPerPixelAboveFour",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
