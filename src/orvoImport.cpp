@@ -366,7 +366,7 @@ bool walkItems(FileBytes& f, uint64_t& pos, uint32_t length, bool explicitVR, in
 }
 
 // `bits`, when given, receives the top-level Bits Allocated and Bits Stored
-// (each 0 when absent).
+// (each 0 when absent) and whether the image is PALETTE COLOR.
 bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, uint32_t stopTag,
                   int depth, uint32_t* bits)
 {
@@ -421,6 +421,12 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
             if (!startsWith("ACR-NEMA") && !startsWith("ACRNEMA") && !startsWith("MIPS 2.0"))
                 return false;
         }
+        if (bits != nullptr && tag == 0x00280004u && length >= 7) {  // Photometric Interpretation
+            unsigned char v[7];
+            if (!f.read(pos, 7, v))
+                return false;
+            bits[2] = std::memcmp(v, "PALETTE", 7) == 0;
+        }
         if (bits != nullptr && (tag == 0x00280100u || tag == 0x00280101u) && length == 2) {
             // Bits Allocated, Bits Stored
             unsigned char v[2];
@@ -464,7 +470,7 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
 // as the structure above can tell. `mediaStorage` and `transferSyntax` receive
 // the meta header's UIDs (empty when absent).
 bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std::string& transferSyntax,
-                        uint32_t bits[2])
+                        uint32_t bits[3])
 {
     FileBytes f(path);
     if (!f.isOpen())
@@ -544,7 +550,7 @@ bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std:
         return false;                              // big endian (retired), deflated: not walked, not taken
     else
         explicitData = true;                       // Explicit VR Little Endian and the encapsulated syntaxes
-    bits[0] = bits[1] = 0;
+    bits[0] = bits[1] = bits[2] = 0;
     return walkElements(f, pos, f.size(), explicitData, 0, 0, bits);
 }
 
@@ -557,12 +563,14 @@ bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std:
 Parse howToParse(const std::string& path)
 {
     std::string mediaStorage, transferSyntax;
-    uint32_t bits[2] = {0, 0};  // Bits Allocated, Bits Stored
+    uint32_t bits[3] = {0, 0, 0};  // Bits Allocated, Bits Stored, palette
     if (!gdcmCanParseSafely(path, mediaStorage, transferSyntax, bits))
         return Parse::Unsafe;
     // Without Bits Allocated GDCM's pixel format keeps 8 bits stored in 0
-    // allocated, and its decoder asserts on 8 allocated with fewer stored.
-    if (bits[0] == 0 || (bits[0] == 8 && bits[1] != 0 && bits[1] < 8))
+    // allocated, and its decoder asserts on 8 allocated with fewer stored. A
+    // PALETTE COLOR image (no MR image; its voxels would be palette indices)
+    // makes it assert when the lookup tables are incomplete.
+    if (bits[0] == 0 || (bits[0] == 8 && bits[1] != 0 && bits[1] < 8) || bits[2] != 0)
         return Parse::PlainOnly;
     if (!transferSyntax.empty() &&
         gdcm::TransferSyntax::GetTSType(transferSyntax.c_str()) == gdcm::TransferSyntax::TS_END)

@@ -290,6 +290,18 @@ std::vector<EmptyCase> emptyCases()
              return path;
          },
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+        {"PaletteColorWithoutLookupTables",
+         [](const std::string& dir) {
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+                 gdcm::DataElement pi(gdcm::Tag(0x0028, 0x0004));  // Photometric Interpretation
+                 pi.SetVR(gdcm::VR::CS);
+                 pi.SetByteValue("PALETTE COLOR ", 14);
+                 ds.Replace(pi);
+             });
+             return path;
+         },
+         1, {"Could not read image from: {path}\n"}},
         {"SamplesPerPixelAboveFour",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
