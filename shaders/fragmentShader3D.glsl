@@ -44,8 +44,8 @@ const float MIN_GRADIENT = 0.004;
 // Central differences reach this many sample steps either side: wide enough to
 // smooth single-voxel noise, narrow enough to keep thin edges.
 const float GRADIENT_STEPS = 2.0;
-const float AMBIENT = 0.30;
-const float DIFFUSE = 0.75;
+const float AMBIENT = 0.45;
+const float DIFFUSE = 0.60;
 const float SPECULAR = 0.25;
 // The specular exponent (24) is built from squarings in shade().
 // The 3D view's clear colour, which the ray is composited over.

@@ -16,6 +16,7 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include "glslDefs.h"
 #include "orvoEnhance.h"
 #include "orvoImport.h"
 
@@ -184,6 +185,10 @@ void ORVOMainWindow::OnButtonClick(wxCommandEvent& event)
     case wxID_ButtonImportDICOMfile:     tail = CommandImportDICOMFile(); break;
     case wxID_MenuImportDICOMDirectory:  tail = CommandImportDICOMDirectory(); break;
     case wxID_MenuExit:                  tail = CommandExit(); break;
+    case wxID_Fullscreen3D:              toggleFullScreen(VOLUME3D); break;
+    case wxID_FullscreenAxial:           toggleFullScreen(orvoAXIAL); break;
+    case wxID_FullscreenSagittal:        toggleFullScreen(orvoSAGITTAL); break;
+    case wxID_FullscreenCoronal:         toggleFullScreen(orvoCORONAL); break;
     default:
         if (!DispatchToolCommand(event, &tail) && !DispatchMeasureCommand(event, &tail))
             DispatchDataSetCommand(event, &tail);

@@ -133,6 +133,7 @@ TEST_F(Pipeline, ImportEnablesTheViewControls)
 struct MaximiseCase {
     const char* name;
     int view;
+    int command;  // the view's maximise button
 };
 
 class Maximise : public Pipeline, public ::testing::WithParamInterface<MaximiseCase> {};
@@ -142,7 +143,7 @@ TEST_P(Maximise, HidesTheOtherGroupsAndRestoresThem)
     ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writeSeries(dir, "small", 16, 16, 8))));
     pumpEvents(100);
     const int view = GetParam().view;
-    window->toggleFullScreen(view);
+    window->command(GetParam().command);
     pumpEvents(50);
     EXPECT_TRUE(window->fullScreen(view));
     for (int other = 0; other < 4; ++other)
@@ -150,7 +151,7 @@ TEST_P(Maximise, HidesTheOtherGroupsAndRestoresThem)
     EXPECT_FALSE(window->toolBook()->IsShown());
     EXPECT_FALSE(window->editorPanel()->IsShown());
 
-    window->toggleFullScreen(view);
+    window->command(GetParam().command);
     pumpEvents(50);
     EXPECT_FALSE(window->fullScreen(view));
     for (int other = 0; other < 4; ++other)
@@ -160,7 +161,11 @@ TEST_P(Maximise, HidesTheOtherGroupsAndRestoresThem)
 }
 
 const MaximiseCase maximiseCases[] = {
-    {"ThreeD", VOLUME3D}, {"Axial", orvoAXIAL}, {"Sagittal", orvoSAGITTAL}, {"Coronal", orvoCORONAL}};
+    {"ThreeD", VOLUME3D, wxID_Fullscreen3D},
+    {"Axial", orvoAXIAL, wxID_FullscreenAxial},
+    {"Sagittal", orvoSAGITTAL, wxID_FullscreenSagittal},
+    {"Coronal", orvoCORONAL, wxID_FullscreenCoronal},
+};
 
 INSTANTIATE_TEST_SUITE_P(Views, Maximise, ::testing::ValuesIn(maximiseCases),
                          [](const ::testing::TestParamInfo<MaximiseCase>& info) { return info.param.name; });
