@@ -1,10 +1,11 @@
 #include "orvoImport.h"
 
+#include "orvoDicomCheck.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <new>
@@ -27,7 +28,6 @@
 #include <gdcmReader.h>
 #include <gdcmSequenceOfItems.h>
 #include <gdcmSystem.h>
-#include <gdcmTransferSyntax.h>
 
 namespace {
 
@@ -104,14 +104,12 @@ bool sortsBefore(const SortKey& a, const SortKey& b)
     return std::lexicographical_compare(a.position, a.position + 3, b.position, b.position + 3);
 }
 
-enum class Parse { Unsafe, PlainOnly, Full };
-Parse howToParse(const std::string& path);
 
 // The sort key of `path` from a parse that stops before the pixel data; false
 // when the file cannot be parsed that far.
 bool readSortKey(const std::string& path, SortKey& key)
 {
-    if (howToParse(path) == Parse::Unsafe)
+    if (howToParse(path) == GdcmParse::Unsafe)
         return false;
     gdcm::Reader reader;
     reader.SetFileName(path.c_str());
@@ -184,403 +182,6 @@ bool pixelDataCovers(const gdcm::Image& image, uint64_t length)
     if (image.GetPixelFormat().GetBitsAllocated() == 12)
         return uint64_t(bv->GetLength()) * 4 == length * 3;
     return bv->GetLength() >= length;
-}
-
-// -----------------------------------------------------------------------------
-// Structure check before GDCM parses a file.
-//
-// The GDCM build in use keeps its assertions, and several of them abort the
-// process on damaged files: its File Meta Information reader asserts on a group
-// 0002 element that is cut short, has an undefined length or is a sequence, and
-// when any element of an Explicit VR Little Endian data set runs past the end
-// of the file its recovery path rereads the meta header from a stream already
-// at end of file and asserts again. So every file is walked first, element by
-// element (into sequences and items), and one whose structure runs past its end
-// is treated as unreadable without being handed to GDCM.
-// -----------------------------------------------------------------------------
-
-// Reads byte ranges of a file through one window, for short header reads.
-class FileBytes {
-public:
-    explicit FileBytes(const std::string& path) : in(path, std::ios::binary)
-    {
-        if (in) {
-            in.seekg(0, std::ios::end);
-            fileSize = static_cast<uint64_t>(in.tellg());
-        }
-    }
-    bool isOpen() const { return static_cast<bool>(in); }
-    uint64_t size() const { return fileSize; }
-
-    // Copies bytes [pos, pos + n) to `out`; false when they are not all in the file.
-    bool read(uint64_t pos, size_t n, unsigned char* out)
-    {
-        if (pos + n > fileSize || n > kWindow)
-            return false;
-        if (pos < windowStart || pos + n > windowStart + window.size()) {
-            windowStart = pos;
-            window.resize(static_cast<size_t>(std::min<uint64_t>(kWindow, fileSize - pos)));
-            in.clear();
-            in.seekg(static_cast<std::streamoff>(pos));
-            in.read(reinterpret_cast<char*>(window.data()), static_cast<std::streamsize>(window.size()));
-            if (in.gcount() != static_cast<std::streamsize>(window.size()))
-                return false;
-        }
-        std::memcpy(out, window.data() + (pos - windowStart), n);
-        return true;
-    }
-
-private:
-    static constexpr size_t kWindow = 64 * 1024;
-    std::ifstream in;
-    uint64_t fileSize = 0;
-    uint64_t windowStart = 0;
-    std::vector<unsigned char> window;
-};
-
-uint32_t le16(const unsigned char* b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8; }
-uint32_t le32(const unsigned char* b)
-{
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
-
-// VRs whose length takes 4 bytes after 2 reserved ones.
-bool isLongVR(const unsigned char* vr)
-{
-    static const char* const kLong[] = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ",
-                                        "SV", "UC", "UN", "UR", "UT", "UV"};
-    for (const char* v : kLong)
-        if (vr[0] == v[0] && vr[1] == v[1])
-            return true;
-    return false;
-}
-
-bool isShortVR(const unsigned char* vr)
-{
-    static const char* const kShort[] = {"AE", "AS", "AT", "CS", "DA", "DS", "DT", "FD",
-                                         "FL", "IS", "LO", "LT", "PN", "SH", "SL", "SS",
-                                         "ST", "TM", "UI", "UL", "US"};
-    for (const char* v : kShort)
-        if (vr[0] == v[0] && vr[1] == v[1])
-            return true;
-    return false;
-}
-
-// Elements GDCM's image reader parses with typed attributes, which assert on a
-// VR they do not expect; a file giving one of them another explicit VR is
-// refused.
-bool vrFitsElement(uint32_t tag, const unsigned char* vrBytes)
-{
-    struct Expected {
-        uint32_t tag;
-        gdcm::VR vr;
-    };
-    static const Expected kExpected[] = {
-        {0x00080100, gdcm::Attribute<0x0008,0x0100>::GetVR()},
-        {0x00080104, gdcm::Attribute<0x0008,0x0104>::GetVR()},
-        {0x00180050, gdcm::Attribute<0x0018,0x0050>::GetVR()},
-        {0x00180088, gdcm::Attribute<0x0018,0x0088>::GetVR()},
-        {0x00181063, gdcm::Attribute<0x0018,0x1063>::GetVR()},
-        {0x0018602C, gdcm::Attribute<0x0018,0x602c>::GetVR()},
-        {0x0018602E, gdcm::Attribute<0x0018,0x602e>::GetVR()},
-        {0x00200030, gdcm::Attribute<0x0020,0x0030>::GetVR()},
-        {0x00200032, gdcm::Attribute<0x0020,0x0032>::GetVR()},
-        {0x00200035, gdcm::Attribute<0x0020,0x0035>::GetVR()},
-        {0x00200037, gdcm::Attribute<0x0020,0x0037>::GetVR()},
-        {0x00280002, gdcm::Attribute<0x0028,0x0002>::GetVR()},
-        {0x00280005, gdcm::Attribute<0x0028,0x0005>::GetVR()},
-        {0x00280006, gdcm::Attribute<0x0028,0x0006>::GetVR()},
-        {0x00280008, gdcm::Attribute<0x0028,0x0008>::GetVR()},
-        {0x00280009, gdcm::Attribute<0x0028,0x0009>::GetVR()},
-        {0x00280010, gdcm::Attribute<0x0028,0x0010>::GetVR()},
-        {0x00280011, gdcm::Attribute<0x0028,0x0011>::GetVR()},
-        {0x00280012, gdcm::Attribute<0x0028,0x0012>::GetVR()},
-        {0x00280030, gdcm::Attribute<0x0028,0x0030>::GetVR()},
-        {0x00280100, gdcm::Attribute<0x0028,0x0100>::GetVR()},
-        {0x00280101, gdcm::Attribute<0x0028,0x0101>::GetVR()},
-        {0x00280102, gdcm::Attribute<0x0028,0x0102>::GetVR()},
-        {0x00280103, gdcm::Attribute<0x0028,0x0103>::GetVR()},
-        {0x00281052, gdcm::Attribute<0x0028,0x1052>::GetVR()},
-        {0x00281053, gdcm::Attribute<0x0028,0x1053>::GetVR()},
-        {0x00281054, gdcm::Attribute<0x0028,0x1054>::GetVR()},
-        {0x00282110, gdcm::Attribute<0x0028,0x2110>::GetVR()},
-        {0x00409224, gdcm::Attribute<0x0040,0x9224>::GetVR()},
-        {0x00409225, gdcm::Attribute<0x0040,0x9225>::GetVR()},
-        {0x00480006, gdcm::Attribute<0x0048,0x0006>::GetVR()},
-        {0x00480007, gdcm::Attribute<0x0048,0x0007>::GetVR()},
-        {0x3004000C, gdcm::Attribute<0x3004,0x000c>::GetVR()},
-        {0x3004000E, gdcm::Attribute<0x3004,0x000e>::GetVR()}};
-    for (const Expected& e : kExpected) {
-        if (e.tag == tag) {
-            const char text[3] = {char(vrBytes[0]), char(vrBytes[1]), 0};
-            return e.vr.Compatible(gdcm::VR(gdcm::VR::GetVRType(text)));
-        }
-    }
-    return true;
-}
-
-const uint32_t kUndefinedLength = 0xFFFFFFFFu;
-const int kMaxNesting = 32;  // deeper sequences are refused rather than recursed into
-
-// Walks data elements from `pos`: up to `end` for a defined length, or up to
-// the item / sequence delimiter `stopTag` for an undefined one (then `pos`
-// ends past the delimiter). Explicit or implicit VR, little endian.
-bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, uint32_t stopTag,
-                  int depth, uint32_t* bits = nullptr);
-
-// Walks the items of a sequence whose value starts at `pos` with the given
-// length; for the fragments of encapsulated pixel data (`fragments`) the item
-// values are raw bytes and are skipped.
-bool walkItems(FileBytes& f, uint64_t& pos, uint32_t length, bool explicitVR, int depth,
-               bool fragments)
-{
-    if (depth > kMaxNesting)
-        return false;
-    const uint64_t end = length == kUndefinedLength ? f.size() : pos + length;
-    if (end > f.size())
-        return false;
-    unsigned char b[8];
-    while (pos < end) {
-        if (!f.read(pos, 8, b))
-            return false;
-        const uint32_t tag = le16(b) << 16 | le16(b + 2);
-        const uint32_t itemLength = le32(b + 4);
-        pos += 8;
-        if (tag == 0xFFFEE0DDu)                    // Sequence Delimitation Item
-            return length == kUndefinedLength;
-        if (tag != 0xFFFEE000u)                    // Item
-            return false;
-        if (itemLength == kUndefinedLength) {
-            if (fragments || !walkElements(f, pos, f.size(), explicitVR, 0xFFFEE00Du, depth + 1))
-                return false;
-        } else {
-            if (pos + itemLength > end)
-                return false;
-            uint64_t itemPos = pos;
-            if (!fragments && !walkElements(f, itemPos, pos + itemLength, explicitVR, 0, depth + 1))
-                return false;
-            pos += itemLength;
-        }
-    }
-    return length != kUndefinedLength && pos == end;
-}
-
-// `bits`, when given, receives the top-level Bits Allocated and Bits Stored
-// (each 0 when absent) and whether the image is PALETTE COLOR.
-bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, uint32_t stopTag,
-                  int depth, uint32_t* bits)
-{
-    if (depth > kMaxNesting)
-        return false;
-    unsigned char b[12];
-    while (pos < end) {
-        if (!f.read(pos, 8, b))
-            return false;
-        const uint32_t tag = le16(b) << 16 | le16(b + 2);
-        if (stopTag != 0 && tag == stopTag) {
-            pos += 8;
-            return true;
-        }
-        if ((tag >> 16) == 0xFFFE)
-            return false;                          // an item or delimiter out of place
-        const bool pixelData = tag == 0x7FE00010u && depth == 0;
-        uint32_t length;
-        uint64_t header;
-        bool sequence = false;
-        bool otherBytes = false;                   // OB or OW
-        if (explicitVR && (tag >> 16) != 0xFFFE) {
-            if (!vrFitsElement(tag, b + 4))
-                return false;
-            if (isLongVR(b + 4)) {
-                if (!f.read(pos + 8, 4, b + 8))
-                    return false;
-                length = le32(b + 8);
-                header = 12;
-                sequence = b[4] == 'S' && b[5] == 'Q';
-                otherBytes = b[4] == 'O' && (b[5] == 'B' || b[5] == 'W');
-            } else if (isShortVR(b + 4)) {
-                length = le16(b + 6);
-                header = 8;
-            } else {
-                return false;                      // a VR GDCM would have to guess at
-            }
-        } else {
-            length = le32(b + 4);
-            header = 8;
-        }
-        pos += header;
-        if (tag == 0x00080010u && length > 0) {    // Recognition Code
-            // GDCM asserts that a present Recognition Code names ACR-NEMA.
-            unsigned char code[8] = {0};
-            const size_t n = std::min<uint32_t>(length, 8);
-            if (!f.read(pos, n, code))
-                return false;
-            auto startsWith = [&](const char* prefix) {
-                return std::strlen(prefix) <= n && std::memcmp(code, prefix, std::strlen(prefix)) == 0;
-            };
-            if (!startsWith("ACR-NEMA") && !startsWith("ACRNEMA") && !startsWith("MIPS 2.0"))
-                return false;
-        }
-        if (bits != nullptr && tag == 0x00280004u && length >= 7) {  // Photometric Interpretation
-            unsigned char v[7];
-            if (!f.read(pos, 7, v))
-                return false;
-            bits[2] = std::memcmp(v, "PALETTE", 7) == 0;
-        }
-        if (bits != nullptr && (tag == 0x00280100u || tag == 0x00280101u) && length == 2) {
-            // Bits Allocated, Bits Stored
-            unsigned char v[2];
-            if (!f.read(pos, 2, v))
-                return false;
-            bits[tag == 0x00280100u ? 0 : 1] = le16(v);
-        }
-        if (tag == 0x00280002u && length == 2) {   // Samples per Pixel
-            // GDCM asserts on anything but 1, 3 or 4 samples.
-            unsigned char v[2];
-            if (!f.read(pos, 2, v) || (le16(v) != 1 && le16(v) != 3 && le16(v) != 4))
-                return false;
-        }
-        if (sequence || length == kUndefinedLength) {
-            // GDCM asserts on a Pixel Data sequence and, in explicit VR, on an
-            // undefined length anywhere but on a sequence, encapsulated Pixel
-            // Data (OB, OW) or UN, which it then parses as implicit VR: that
-            // last case is refused too, rather than followed.
-            if (sequence && tag == 0x7FE00010u)
-                return false;
-            if (explicitVR && length == kUndefinedLength && !sequence && !(pixelData && otherBytes))
-                return false;
-            const bool fragments = pixelData && !sequence;
-            if (!walkItems(f, pos, length, explicitVR, depth, fragments))
-                return false;
-            continue;
-        }
-        if (pos + length > f.size()) {
-            // Past the end of the file. GDCM would take a Pixel Data element cut
-            // short (allocating its declared length, up to 4 GiB, zero-filled:
-            // the missing pixels would import as black); anything else sends it
-            // down the path that asserts. Both are refused.
-            return false;
-        }
-        pos += length;
-    }
-    return stopTag == 0 && pos == end;
-}
-
-// True when GDCM can be handed the file without tripping its assertions, as far
-// as the structure above can tell. `mediaStorage` and `transferSyntax` receive
-// the meta header's UIDs (empty when absent).
-bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std::string& transferSyntax,
-                        uint32_t bits[3])
-{
-    FileBytes f(path);
-    if (!f.isOpen())
-        return true;  // GDCM reports a missing file itself
-    unsigned char b[12];
-    uint64_t pos = 0;
-    bool explicitMeta = true;
-    if (f.read(128, 4, b) && std::memcmp(b, "DICM", 4) == 0) {
-        pos = 132;
-        // GDCM insists on File Meta Information Group Length (UL) first; on
-        // anything else it guesses at the encoding of what follows.
-        if (!f.read(pos, 6, b) || le16(b) != 0x0002 || le16(b + 2) != 0x0000 || b[4] != 'U' ||
-            b[5] != 'L')
-            return false;
-    } else {
-        // No preamble: GDCM looks for group 0002 at the very start, explicit
-        // when a known VR follows the first tag. A file with neither is not
-        // taken: GDCM would guess at its encoding, and some of its guesses read
-        // arbitrary bytes as lengths and allocate gigabytes.
-        if (!f.read(0, 6, b) || le16(b) != 0x0002)
-            return false;
-        explicitMeta = isLongVR(b + 4) || isShortVR(b + 4);
-    }
-
-    // Group 0002, which GDCM reads element by element until another group.
-    for (;;) {
-        if (!f.read(pos, 8, b))
-            return false;
-        if (le16(b) != 0x0002)
-            break;
-        uint64_t length, header;
-        if (explicitMeta) {
-            // GDCM reads an unknown VR here as UN on one path and, on the path it
-            // falls back to, rereads the whole group as implicit VR and asserts.
-            if (!isLongVR(b + 4) && !isShortVR(b + 4))
-                return false;
-            if (isLongVR(b + 4)) {
-                const bool sequence = b[4] == 'S' && b[5] == 'Q';
-                if (!f.read(pos + 8, 4, b + 8))
-                    return false;
-                length = le32(b + 8);
-                if (sequence || length == kUndefinedLength)
-                    return false;
-                header = 12;
-            } else {
-                length = le16(b + 6);
-                header = 8;
-            }
-        } else {
-            length = le32(b + 4);
-            if (length == kUndefinedLength)
-                return false;
-            header = 8;
-        }
-        if (pos + header + length > f.size())
-            return false;
-        const uint32_t element = le16(b + 2);
-        if ((element == 0x0002 || element == 0x0010) && length > 0 && length < 256) {
-            // Media Storage SOP Class UID, Transfer Syntax UID
-            std::string uid(length, '\0');
-            if (!f.read(pos + header, length, reinterpret_cast<unsigned char*>(&uid[0])))
-                return false;
-            uid = uid.substr(0, uid.find_last_not_of(std::string(" \0", 2)) + 1);
-            (element == 0x0002 ? mediaStorage : transferSyntax) = uid;
-        }
-        pos += header + length;
-    }
-
-    // The data set, for the little-endian syntaxes whose failure paths assert.
-    // Without a Transfer Syntax UID GDCM guesses, and its guesses can assert.
-    if (transferSyntax.empty())
-        return false;
-    bool explicitData;
-    if (transferSyntax == "1.2.840.10008.1.2")
-        explicitData = false;                      // Implicit VR Little Endian
-    else if (transferSyntax == "1.2.840.10008.1.2.2" || transferSyntax == "1.2.840.10008.1.2.1.99")
-        return false;                              // big endian (retired), deflated: not walked, not taken
-    else
-        explicitData = true;                       // Explicit VR Little Endian and the encapsulated syntaxes
-    bits[0] = bits[1] = bits[2] = 0;
-    return walkElements(f, pos, f.size(), explicitData, 0, 0, bits);
-}
-
-// How far GDCM may be trusted with a file. Besides the structure, its image
-// reader asserts when the meta header names a transfer syntax it does not know,
-// when Bits Allocated is absent or 0 or is 8 with fewer bits stored, and on some paths when the header names a
-// storage class that is no image; such
-// a file is still read by the plain reader (it sorts, and may be the header file
-// that is then refused as no image) but not by the image reader.
-Parse howToParse(const std::string& path)
-{
-    std::string mediaStorage, transferSyntax;
-    uint32_t bits[3] = {0, 0, 0};  // Bits Allocated, Bits Stored, palette
-    if (!gdcmCanParseSafely(path, mediaStorage, transferSyntax, bits))
-        return Parse::Unsafe;
-    // Without Bits Allocated GDCM's pixel format keeps 8 bits stored in 0
-    // allocated, and its decoder asserts on 8 allocated with fewer stored. A
-    // PALETTE COLOR image (no MR image; its voxels would be palette indices)
-    // makes it assert when the lookup tables are incomplete.
-    if (bits[0] == 0 || (bits[0] == 8 && bits[1] != 0 && bits[1] < 8) || bits[2] != 0)
-        return Parse::PlainOnly;
-    if (!transferSyntax.empty() &&
-        gdcm::TransferSyntax::GetTSType(transferSyntax.c_str()) == gdcm::TransferSyntax::TS_END)
-        return Parse::Unsafe;
-    if (!mediaStorage.empty()) {
-        const gdcm::MediaStorage::MSType ms = gdcm::MediaStorage::GetMSType(mediaStorage.c_str());
-        if (ms != gdcm::MediaStorage::MS_END && !gdcm::MediaStorage::IsImage(ms))
-            return Parse::PlainOnly;
-    }
-    return Parse::Full;
 }
 
 // Asks the kernel to back a large, fresh buffer with huge pages before it is
@@ -723,9 +324,9 @@ struct Import::ParsedSeries {
         if (it != files.end())
             return *it->second;
         auto f = std::make_unique<File>();
-        const Parse how = howToParse(filename);
-        if (how != Parse::Unsafe) {
-            if (how == Parse::Full) {
+        const GdcmParse how = howToParse(filename);
+        if (how != GdcmParse::Unsafe) {
+            if (how == GdcmParse::Full) {
                 f->image.SetFileName(filename.c_str());
                 f->isImage = f->image.Read();
             }
