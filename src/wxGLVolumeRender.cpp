@@ -143,6 +143,12 @@ wxGLVolumeRender::wxGLVolumeRender(wxWindow* parent, int* attribList, DCMDataTyp
 wxGLVolumeRender::~wxGLVolumeRender()
 {
     if (canvasType == VOLUME3D) {
+        // The next 3D canvas makes fresh names; the textures of this one (the
+        // whole image among them) would otherwise stay on the card for good.
+        if (liveCanvas3D == this && MakeSharedContextCurrent()) {
+            glDeleteTextures(3, textureID);
+            orvoGL::reportError("wxGLVolumeRender::~wxGLVolumeRender() glDeleteTextures: ");
+        }
         if (liveCanvas3D == this)
             liveCanvas3D = nullptr;
         delete[] depthBuffer;
