@@ -44,10 +44,11 @@ const float MIN_GRADIENT = 0.004;
 // Central differences reach this many sample steps either side: wide enough to
 // smooth single-voxel noise, narrow enough to keep thin edges.
 const float GRADIENT_STEPS = 2.0;
+// Headlight: ambient, diffuse and specular weights; the specular exponent (24)
+// is built from squarings in shade().
 const float AMBIENT = 0.45;
 const float DIFFUSE = 0.60;
 const float SPECULAR = 0.25;
-// The specular exponent (24) is built from squarings in shade().
 // The 3D view's clear colour, which the ray is composited over.
 const vec3 BACKGROUND = vec3(0.5, 0.5, 0.5);
 // Drawn slice planes: opacity and tint of the plane sample.
@@ -171,7 +172,8 @@ vec4 classify(float value, vec2 marks)
 // ---- Shading -----------------------------------------------------------------
 
 // Headlight Blinn-Phong on the image gradient (central differences
-// GRADIENT_STEPS sample steps either side). Returns (diffuse factor, specular term); flat regions give (1, 0).
+// GRADIENT_STEPS sample steps either side). Returns (diffuse factor, specular
+// term); flat regions give (1, 0).
 vec2 shade(vec3 tc, vec3 gradStep, vec3 viewDir)
 {
     vec3 g;
@@ -272,7 +274,7 @@ void main()
 
     float step = min(stepSize, MAX_SAMPLE_STEP);
     float stepRatio = step / REFERENCE_STEP;
-    vec3 gradStep = GRADIENT_STEPS * step * scaleFactor.xyz;
+    vec3 gradStep = GRADIENT_STEPS * step * scaleFactor.xyz;  // texture units per axis
 
     // Drawn slice planes split the ray into up to four stretches, sampled in
     // turn, with the plane composited between them. (Keeping plane code out of
@@ -322,7 +324,7 @@ void main()
     }
 
     gl_FragColor = vec4(acc.rgb + (1.0 - acc.a) * BACKGROUND, 1.0);
-    // Nothing seen: keep the cleared depth (1.0), which fails the depth test and
-    // leaves the background for picking.
+    // Nothing seen: the cleared depth (1.0), so picking finds background there;
+    // any faint haze still shows, as the depth test passes on equal depths.
     gl_FragDepth = surfaceDepth;
 }
