@@ -12,9 +12,9 @@ for src in tests/fuzz/fuzz_*.cpp; do
     [ -f "$src" ] || continue
     name=$(basename "$src" .cpp)
     cmake --build build-fuzz -j"${JOBS:-2}" --target "$name"
-    scratch=build-fuzz/corpus-$name
+    scratch=build-fuzz/tests/fuzz/corpus-$name
     mkdir -p "$scratch" "tests/fuzz/corpus/$name"
     echo "== $name for ${SECONDS_EACH}s"
-    (cd build-fuzz && ./"$name" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=4096 \
-        -print_final_stats=1 "corpus-$name" "../tests/fuzz/corpus/$name")
+    (cd build-fuzz/tests/fuzz && ./"$name" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=4096 \
+        -print_final_stats=1 "corpus-$name" "../../../tests/fuzz/corpus/$name")
 done

@@ -17,7 +17,7 @@ cmake --build build -j"$JOBS"
 
 if [ "${ORVO_SKIP_SANITIZE:-0}" != 1 ]; then
     echo "== sanitizer build and tests"
-    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVO_SANITIZE=ON -DORVO_BENCH=OFF
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_SANITIZE=ON -DORVO_BENCH=OFF
     cmake --build build-asan -j"$JOBS"
     (cd build-asan && ctest --output-on-failure -j"$JOBS")
 fi
