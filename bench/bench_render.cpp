@@ -141,8 +141,12 @@ double processCpuSeconds()
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-void BM_Render3D(benchmark::State& state)
+// Rotates a little before each frame and paints the 3D view; `noise` is the
+// noise threshold in stored units (0 shows the noisy background as haze, a high
+// value removes it, leaving empty space the rays cross before the head).
+void render3D(benchmark::State& state, UINT32 noise)
 {
+    scene->interactions->setNoiseThreshold(noise);
     float prev[3] = {0.5f, 0.5f, 1.0f};
     float next[3] = {0.53f, 0.51f, 1.0f};
     const double cpuStart = processCpuSeconds();
@@ -154,7 +158,8 @@ void BM_Render3D(benchmark::State& state)
     }
     state.counters["pixels"] = VIEW_SIZE * VIEW_SIZE;
     state.counters["cpu_ms_per_frame"] = 1000.0 * (processCpuSeconds() - cpuStart) / state.iterations();
-    // ORVO_BENCH_SHOT=<file.png> keeps the last frame, to check its quality by eye.
+    // ORVO_BENCH_SHOT=<prefix> keeps the last frame as <prefix><noise>.png, to
+    // check its quality by eye.
     if (const char* shot = std::getenv("ORVO_BENCH_SHOT")) {
         std::vector<unsigned char> rgb(size_t(VIEW_SIZE) * VIEW_SIZE * 3);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -166,11 +171,23 @@ void BM_Render3D(benchmark::State& state)
                         size_t(VIEW_SIZE) * 3);
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
             wxImage::AddHandler(new wxPNGHandler);
-        image.SaveFile(shot, wxBITMAP_TYPE_PNG);
+        image.SaveFile(std::string(shot) + std::to_string(noise) + ".png", wxBITMAP_TYPE_PNG);
     }
+}
+
+void BM_Render3D(benchmark::State& state)
+{
+    render3D(state, 0);
 }
 BENCHMARK(BM_Render3D)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+void BM_Render3DBackgroundRemoved(benchmark::State& state)
+{
+    render3D(state, 2800);
+}
+BENCHMARK(BM_Render3DBackgroundRemoved)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)
+    ->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_RenderSlice(benchmark::State& state)
 {

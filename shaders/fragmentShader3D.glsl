@@ -37,6 +37,8 @@ const float OPAQUE_ALPHA = 0.96;
 // Accumulated opacity at which the ray has reached the surface it shows; that
 // point's depth is what picking unprojects.
 const float SURFACE_ALPHA = 0.2;
+// Empty space (fully transparent samples) is crossed this many steps at a time.
+const float SKIP_STEPS = 3.0;
 // Upper bound of samples per ray (the longest diagonal at the finest step needs fewer).
 const int MAX_SAMPLES = 4096;
 // Central differences below this (in full-scale units) give no usable normal.
@@ -286,6 +288,8 @@ void main()
 
     vec4 acc = vec4(0.0);
     float surfaceT = -1.0;
+    bool skipped = false;   // the last advance was a skip over empty space
+    int fineSamples = 0;    // samples to take one step at a time before skipping again
     float t = segment.x + rayJitter() * step;
     for (int stretch = 0; stretch < 4; ++stretch) {
         float stop = stretch == 0 ? order.x : (stretch == 1 ? order.y : (stretch == 2 ? order.z : NO_HIT));
@@ -293,16 +297,28 @@ void main()
 
         // Sampling loop: classify and composite front to back until opaque. The
         // point where the ray turns SURFACE_ALPHA opaque is kept for shading and depth.
+        // Empty space is crossed SKIP_STEPS samples at a time; the first
+        // non-empty sample after a skip sends the ray back to resample the
+        // skipped stretch finely, so only features thinner than a skip go unseen.
         for (int guard = 0; guard < MAX_SAMPLES; ++guard) {
             if (t > stop || acc.a >= OPAQUE_ALPHA)
                 break;
             vec3 tc = entry + t * dir;
             vec4 voxel = classify(sampleVolume(tc), sampleMarks(tc));
-            float alpha = correctOpacity(voxel.a, stepRatio);
-            acc = composite(acc, voxel.rgb, alpha);
-            if (surfaceT < 0.0 && acc.a >= SURFACE_ALPHA)
-                surfaceT = t;
-            t += step;
+            if (voxel.a <= 0.0 && fineSamples <= 0) {
+                t += SKIP_STEPS * step;
+                skipped = true;
+            } else if (skipped) {
+                t -= (SKIP_STEPS - 1.0) * step;
+                skipped = false;
+                fineSamples = int(SKIP_STEPS);
+            } else {
+                acc = composite(acc, voxel.rgb, correctOpacity(voxel.a, stepRatio));
+                if (surfaceT < 0.0 && acc.a >= SURFACE_ALPHA)
+                    surfaceT = t;
+                t += step;
+                --fineSamples;
+            }
         }
 
         if (stretch == 3 || stop >= segment.y || acc.a >= OPAQUE_ALPHA)
