@@ -190,7 +190,8 @@ void ORVOMainWindow::OnButtonClick(wxCommandEvent& event)
     case wxID_FullscreenSagittal:        toggleFullScreen(orvoSAGITTAL); break;
     case wxID_FullscreenCoronal:         toggleFullScreen(orvoCORONAL); break;
     default:
-        if (!DispatchToolCommand(event, &tail) && !DispatchMeasureCommand(event, &tail))
+        if (!DispatchToolCommand(event, &tail) && !DispatchReformatCommand(event, &tail) &&
+            !DispatchMeasureCommand(event, &tail))
             DispatchDataSetCommand(event, &tail);
         break;
     }

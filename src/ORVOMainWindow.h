@@ -86,12 +86,14 @@ protected:
     // kept with its topic. Each answers whether it knows the event's identifier;
     // when it does, *tail says whether the common tail follows (false when the
     // command was cancelled or refused).
-    bool DispatchToolCommand(wxCommandEvent& event, bool* tail);     // painting, eraser, reformatting
+    bool DispatchToolCommand(wxCommandEvent& event, bool* tail);     // painting, eraser, brush
+    bool DispatchReformatCommand(wxCommandEvent& event, bool* tail); // crop, reset, depth
     bool DispatchMeasureCommand(wxCommandEvent& event, bool* tail);  // measurement page
     bool DispatchDataSetCommand(wxCommandEvent& event, bool* tail);  // open and save
-    // The tool sliders' scroll-changed events (brush size, depth, noise threshold);
-    // answers whether the event's identifier is one of them.
-    bool DispatchToolScroll(wxScrollEvent& event);
+    // The tool sliders' scroll-changed events; each answers whether the event's
+    // identifier is one of its sliders.
+    bool DispatchToolScroll(wxScrollEvent& event);      // brush size, noise threshold
+    bool DispatchReformatScroll(wxScrollEvent& event);  // depth
 
     Import* import;
     Enhance* enhance;

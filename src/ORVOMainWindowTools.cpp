@@ -1,4 +1,4 @@
-// Commands of the painting, eraser and curvilinear reformatting tools.
+// Commands of the painting and eraser tools, brush size and noise threshold.
 #include "ORVOMainWindow.h"
 
 bool ORVOMainWindow::DispatchToolCommand(wxCommandEvent&, bool*)
