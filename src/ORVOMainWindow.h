@@ -59,6 +59,15 @@ public:
     bool writeTextData(DCMDataType* data, std::string path);
     bool readRawData(char* buffer, UINT32 nBytes, std::string path);
     bool writeRawData(char* buffer, UINT32 nBytes, std::string path);
+    // What follows the data-set commands' dialogs, for a chosen `path`; both
+    // return whether the dispatcher's common tail (the redraw) should run.
+    // Saving writes path + ".dat", ".raw", ".ctr" after removing the
+    // measurement marks. Opening reads the data set named by `path` less its
+    // last four characters and, only once all of it was read and checked,
+    // replaces the volume and rebuilds the views; a refused data set leaves
+    // everything as it was, after an error box.
+    bool SaveORVOdataFiles(const wxString& path);
+    bool OpenORVOdataFile(const wxString& path);
 
 protected:
     // Handlers of the layout's events.
@@ -125,6 +134,12 @@ private:
     // Frees a record that this window owns (one no importer made), with its
     // buffers; the record of an importer is freed with the importer.
     void releaseOwnRecord();
+    // The reading half of the open command: the data set is loaded and checked
+    // aside, and only then are the views taken down and the record's buffers
+    // and header fields replaced. False, with nothing changed, when it fails.
+    bool readORVOdata(const wxString& path);
+    // The views and controls after a data set was opened.
+    void showOpenedDataSet();
     // Detaches `sizer` from `panel` if it is the panel's sizer, then deletes it.
     static void deleteViewSizer(wxWindow* panel, wxBoxSizer* sizer);
 

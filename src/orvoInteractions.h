@@ -121,6 +121,11 @@ public:
     void RestoreVolumeData(DCMDataType* dataType);
     // value in stored units (0 .. 2^bits_stored - 1).
     void setNoiseThreshold(UINT32 value);
+    // The painting grid as the last stroke left it (width * height bytes, 1
+    // where painted, pixel (x, y) at y * width + x, origin top left), null
+    // before the first Paint command; and its size in pixels.
+    const unsigned char* getPaintingGrid() const;
+    void getPaintingGridSize(unsigned* width, unsigned* height) const;
 
     // ---- Surface from painted samples -------------------------------------------
     bool MakeMeshFromPaintedSamples(DataType volumeDataType, size_t width, size_t height, unsigned char* interGrid);

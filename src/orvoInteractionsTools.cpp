@@ -1,13 +1,40 @@
 // Painting, eraser and noise threshold of the view state.
+//
+// Both tools work with the right button over the 3D view. The mouse dispatch
+// calls the branches below after its own steps: the press after the crosshair
+// step, every motion after the navigation (in place of its refresh), the
+// release on its own. Positions are window pixels of the 3D canvas, origin top
+// left; picked points are texture coordinates (0..1 per axis).
 #include "orvoInteractions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iostream>
+
+#include <wx/pen.h>
 
 #include "orvoControlVolume.h"
+#include "orvoVolume.h"
 #include "wxGLVolumeRender.h"
 
+namespace {
+
+// The painting trail: opaque cyan, 10 pixels wide.
+const int PAINT_PEN_WIDTH = 10;
+const wxColour PAINT_PEN_COLOUR(0, 255, 255, 255);
+
+// Voxel index along an axis of n voxels for texture coordinate t (0..1, as a
+// successful pick gives it): t * n truncated. The far face (t = 1) gives n,
+// one past the last voxel; the brush box is clipped at the volume's edges.
+UINT32 voxelIndex(float t, UINT32 n)
+{
+    return static_cast<UINT32>(t * static_cast<float>(n));
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
-// Painting, eraser, noise threshold
+// Painting buffers, image texture, noise threshold
 // ---------------------------------------------------------------------------
 
 void Interactions::LoadInteractionVolume(DCMDataType* VolumeData)
@@ -17,9 +44,34 @@ void Interactions::LoadInteractionVolume(DCMDataType* VolumeData)
     volumeArrayLength = static_cast<size_t>(vSize[0]) * vSize[1] * vSize[2];
 }
 
-void Interactions::ResetInteractionsBuffers() {}
+// All three grids start zeroed: the surface code clears interGrid3D and
+// vertexGrid again before filling them, but nothing may ever read bytes that
+// were never written.
+void Interactions::ResetInteractionsBuffers()
+{
+    windowSize[0] = static_cast<unsigned>(std::max(0, viewport[VOLUME3D][2]));
+    windowSize[1] = static_cast<unsigned>(std::max(0, viewport[VOLUME3D][3]));
+    const size_t pixels = static_cast<size_t>(windowSize[0]) * windowSize[1];
 
-void Interactions::RestoreVolumeData(DCMDataType*) {}
+    delete[] interGrid;
+    delete[] interGrid3D;
+    delete[] vertexGrid;
+    interGrid = new unsigned char[pixels]();
+    interGrid3D = new unsigned short[6 * pixels]();
+    vertexGrid = new VertexID[4 * pixels]();
+
+    releaseMesh();
+    mesh = new Mesh();
+}
+
+// The image texture is sent again from the record the 3D canvas was built
+// with, which is the one this view state works on.
+void Interactions::RestoreVolumeData(DCMDataType*)
+{
+    if (canvas3D && canvas3D->getVolume())
+        canvas3D->getVolume()->LoadImageVolume();
+    RefreshCanvas(VOLUME3D);
+}
 
 void Interactions::setNoiseThreshold(UINT32 value)
 {
@@ -31,18 +83,125 @@ void Interactions::setNoiseThreshold(UINT32 value)
     RefreshCanvas(VOLUME3D);
 }
 
+const unsigned char* Interactions::getPaintingGrid() const
+{
+    return interGrid;
+}
+
+void Interactions::getPaintingGridSize(unsigned* width, unsigned* height) const
+{
+    *width = windowSize[0];
+    *height = windowSize[1];
+}
+
 // ---------------------------------------------------------------------------
-// Mouse branches of the painting and eraser modes
+// Painting stroke
 // ---------------------------------------------------------------------------
 
-void Interactions::paintingMouseDown(wxMouseEvent&) {}
+// Opens the stroke: a drawing context on the 3D canvas that lives until the
+// release. A 3D view resized since the Paint command no longer matches the
+// grid, so the (still empty) grid is made again at the view's size first.
+void Interactions::paintingMouseDown(wxMouseEvent& e)
+{
+    if (!canvas3D)
+        return;
+    if (windowSize[0] != static_cast<unsigned>(std::max(0, viewport[VOLUME3D][2])) ||
+        windowSize[1] != static_cast<unsigned>(std::max(0, viewport[VOLUME3D][3])) || !interGrid)
+        ResetInteractionsBuffers();
+    delete dc;
+    dc = new wxClientDC(canvas3D);
+    dc->SetPen(wxPen(PAINT_PEN_COLOUR, PAINT_PEN_WIDTH, wxPENSTYLE_SOLID));
+    previousPosition[0] = e.GetX();
+    previousPosition[1] = e.GetY();
+}
 
-void Interactions::paintingMouseMoved(wxMouseEvent&) {}
+// One grid pixel and one trail segment per event with the right button held.
+// Nothing is refreshed: the trail is drawn over the last frame, and picking
+// keeps reading that frame's depth buffer.
+void Interactions::paintingMouseMoved(wxMouseEvent& e)
+{
+    if (!dc || !e.RightIsDown())
+        return;
+    const int x = e.GetX();
+    const int y = e.GetY();
+    float picked[3];
+    if (!getFragment3DPosition(x, y, picked))
+        return;
+    // The crosshair follows the brush; only a successful pick moves it.
+    std::copy(picked, picked + 3, floatParams.cursorPosition);
+    if (interGrid && x >= 0 && y >= 0 && static_cast<unsigned>(x) < windowSize[0] &&
+        static_cast<unsigned>(y) < windowSize[1])
+        interGrid[static_cast<size_t>(y) * windowSize[0] + x] = 1;
+    dc->DrawLine(previousPosition[0], previousPosition[1], x, y);
+    previousPosition[0] = x;
+    previousPosition[1] = y;
+}
 
-void Interactions::paintingMouseUp(wxMouseEvent&) {}
+// Ends the stroke and with it the painting mode: the image texture goes up
+// again, the painted area becomes the surface mesh, and the views repaint,
+// which removes the trail. A release without an open stroke (its press was
+// elsewhere) changes nothing.
+void Interactions::paintingMouseUp(wxMouseEvent&)
+{
+    if (!dc)
+        return;
+    RestoreVolumeData(data);
+    const int width = std::max(0, viewport[VOLUME3D][2]);
+    const int height = std::max(0, viewport[VOLUME3D][3]);
+    // The grid indexes the pixels of the view it was made for; a view that
+    // changed size during the stroke would be read past the grid's end.
+    if (static_cast<unsigned>(width) == windowSize[0] && static_cast<unsigned>(height) == windowSize[1])
+        MakeMeshFromPaintedSamples(data->dtype, static_cast<size_t>(width), static_cast<size_t>(height), interGrid);
+    else
+        std::cout << "Interactions::paintingMouseUp() the 3D view changed size during the stroke; no surface is built"
+                  << std::endl;
+    interMode = NONE;
+    delete dc;
+    dc = nullptr;
+    RefreshCanvas(VOLUME3D);
+}
 
-void Interactions::eraserMouseDown(wxMouseEvent&) {}
+// ---------------------------------------------------------------------------
+// Eraser stroke
+// ---------------------------------------------------------------------------
 
-void Interactions::eraserMouseMoved(wxMouseEvent&) {}
+// Stamps the brush at the picked point with the in-progress mark; the texture
+// goes up with the first drag event.
+void Interactions::eraserMouseDown(wxMouseEvent& e)
+{
+    ControlVolume* controlVolume = controlVolumeOf3D();
+    float picked[3];
+    if (!controlVolume || !getFragment3DPosition(e.GetX(), e.GetY(), picked))
+        return;
+    Point3D point;
+    point.vx = picked[0];
+    point.vy = picked[1];
+    point.vz = picked[2];
+    controlVolume->setTag(point, MARKUP, TAG006);
+}
 
-void Interactions::eraserMouseUp(wxMouseEvent&) {}
+// A right drag stamps the voxel under the pointer and uploads the marks. The
+// views repaint on every motion, as in navigation, so that left and middle
+// drags keep rotating and panning in this mode.
+void Interactions::eraserMouseMoved(wxMouseEvent& e)
+{
+    ControlVolume* controlVolume = controlVolumeOf3D();
+    float picked[3];
+    if (controlVolume && e.RightIsDown() && getFragment3DPosition(e.GetX(), e.GetY(), picked)) {
+        controlVolume->setTag(voxelIndex(picked[0], data->dim[0]), voxelIndex(picked[1], data->dim[1]),
+                              voxelIndex(picked[2], data->dim[2]), MARKUP, TAG006);
+        controlVolume->LoadControlVolume();
+    }
+    RefreshCanvas(VOLUME3D);
+}
+
+// The stroke becomes erased voxels.
+void Interactions::eraserMouseUp(wxMouseEvent&)
+{
+    ControlVolume* controlVolume = controlVolumeOf3D();
+    if (controlVolume) {
+        controlVolume->replaceTag(MARKUP, TAG006, TAG001);
+        controlVolume->LoadControlVolume();
+    }
+    RefreshCanvas(VOLUME3D);
+}
