@@ -19,6 +19,8 @@
 #include "glslDefs.h"
 #include "orvoEnhance.h"
 #include "orvoImport.h"
+#include "orvoInteractions.h"
+#include "orvoTransferCanvas.h"
 
 // The same four connections the layout makes; both routes reach the same
 // handlers, so a handler that skips its event may run twice.
@@ -30,6 +32,8 @@ wxBEGIN_EVENT_TABLE(ORVOMainWindow, MainWindow)
 wxEND_EVENT_TABLE()
 
 namespace {
+
+const float ZOOM_STEP = 0.1f;  // scale change per click of Zoom In / Zoom Out
 
 // The working directory, whatever its length. When it cannot be determined
 // (it was removed, say), "." keeps the shader files relative to wherever the
@@ -185,6 +189,33 @@ void ORVOMainWindow::OnButtonClick(wxCommandEvent& event)
     case wxID_ButtonImportDICOMfile:     tail = CommandImportDICOMFile(); break;
     case wxID_MenuImportDICOMDirectory:  tail = CommandImportDICOMDirectory(); break;
     case wxID_MenuExit:                  tail = CommandExit(); break;
+    // View commands. Before the first import there is no view state and no
+    // editor yet; the View menu is enabled all the same, so they do nothing.
+    case wxID_ResetTransformations:
+        if (interactions)
+            interactions->resetTransformations();
+        break;
+    case wxID_ResetTransferFunction:     break;  // the redraw of the common tail only
+    case wxID_ButtonZoomIn:
+        if (interactions)
+            interactions->incrementScale(ZOOM_STEP);
+        break;
+    case wxID_ButtonZoomOut:
+        if (interactions)
+            interactions->incrementScale(-ZOOM_STEP);
+        break;
+    case wxID_TFChannel:
+        if (transferCanvas && interactions) {
+            transferCanvas->SelectColorComponent(m_choiceTFChannel->GetSelection() == 1 ? GRAYSCALE_C : OPACITY_C);
+            interactions->RefreshCanvas(TRANSFERCANVAS);
+        }
+        break;
+    case wxID_TFReset:
+        if (transferCanvas && interactions) {
+            transferCanvas->ResetTransfer();
+            interactions->RefreshCanvas(TRANSFERCANVAS);
+        }
+        break;
     case wxID_Fullscreen3D:              toggleFullScreen(VOLUME3D); break;
     case wxID_FullscreenAxial:           toggleFullScreen(orvoAXIAL); break;
     case wxID_FullscreenSagittal:        toggleFullScreen(orvoSAGITTAL); break;

@@ -9,6 +9,7 @@
 #include <wx/dcclient.h>
 
 #include "glslDefs.h"
+#include "orvoAboutInfo.h"
 #include "orvoControlVolume.h"
 #include "orvoInteractions.h"
 #include "orvoTransferCanvas.h"
@@ -322,27 +323,87 @@ void ORVOMainWindow::toggleFullScreen(int view)
     isFullScreen[view] = maximise;
 }
 
-void ORVOMainWindow::OnClickAbout(wxCommandEvent& event)
+// ---------------------------------------------------------------------------
+// View commands of the check boxes, scroll bars, tree and Help menu
+// ---------------------------------------------------------------------------
+
+wxAboutDialogInfo orvoAboutInfo()
 {
-    event.Skip();
+    wxAboutDialogInfo info;
+    info.SetName(wxT("ORVO Volume Rendering"));
+    info.SetVersion(wxT("1.0 Beta"));
+    info.SetDescription(
+        _("ORVO uses advanced technology of Direct Volume Rendering based on GPU\nproviding an interactive "
+          "interface for diagnosing of cortical lesions in the human brain.\nIt comprises planar and "
+          "curvilinear cropping, erasing\nof samples 3D, length measurements and customizable 1D transfer "
+          "functon.\n"));
+    info.SetCopyright(wxT("(C) The ORVO developers"));
+    info.SetWebSite(wxT("https://example.org/orvo"), wxEmptyString);
+    info.AddDeveloper(wxT("Ana Placeholder"));
+    info.AddDeveloper(wxT("Bruno Example"));
+    info.AddDeveloper(wxT("Carla Sample"));
+    return info;
 }
 
+void ORVOMainWindow::OnClickAbout(wxCommandEvent& WXUNUSED(event))
+{
+    wxAboutBox(orvoAboutInfo(), this);
+}
+
+// Slice scroll bars report every step (thumb track, arrows, page, release) and
+// move their plane to the position the event carries; the tool sliders belong
+// to their topics. Before the first import there is no view state: nothing.
 void ORVOMainWindow::OnScroll(wxScrollEvent& event)
 {
-    event.Skip();
+    int plane = -1;
+    switch (event.GetId()) {
+    case wxID_ScrollAxial:    plane = orvoAXIAL; break;
+    case wxID_ScrollSagittal: plane = orvoSAGITTAL; break;
+    case wxID_ScrollCoronal:  plane = orvoCORONAL; break;
+    default:
+        if (!DispatchToolScroll(event))
+            DispatchReformatScroll(event);
+        return;
+    }
+    if (interactions)
+        interactions->setSlicingPlanePosition(plane, event.GetPosition());
 }
 
+// Not skipped: the frame's event table names this handler too, and a skipped
+// selection would reach it a second time.
 void ORVOMainWindow::OnTreeClick(wxTreeEvent& event)
 {
-    event.Skip();
+    if (event.GetId() == wxID_treeCtrl && interactions)
+        interactions->TreeClick(event);
 }
 
+// The flags are class-wide and read by the 3D view at its next frame, which
+// every check box asks for.
 void ORVOMainWindow::OnCheckbox(wxCommandEvent& event)
 {
-    event.Skip();
+    const bool on = event.IsChecked();
+    switch (event.GetId()) {
+    case wxID_BoundingBox:
+        if (interactions)
+            interactions->setBoundingBox(m_BoundBox->GetValue());
+        break;
+    case wxID_Draw3DCrosshair: wxGLVolumeRender::setDraw3DCrosshair(on); break;
+    case wxID_DrawAxial:       wxGLVolumeRender::setDrawPlaneSide1(orvoAXIAL, on); break;
+    case wxID_DrawSagittal:    wxGLVolumeRender::setDrawPlaneSide1(orvoSAGITTAL, on); break;
+    case wxID_DrawCoronal:     wxGLVolumeRender::setDrawPlaneSide1(orvoCORONAL, on); break;
+    case wxID_ClipAxial:       wxGLVolumeRender::setClippingPlaneSide1(orvoAXIAL, on); break;
+    case wxID_ClipSagittal:    wxGLVolumeRender::setClippingPlaneSide1(orvoSAGITTAL, on); break;
+    case wxID_ClipCoronal:     wxGLVolumeRender::setClippingPlaneSide1(orvoCORONAL, on); break;
+    default:                   break;
+    }
+    if (interactions)
+        interactions->RefreshCanvas(VOLUME3D);
 }
 
-void ORVOMainWindow::OnChkShowTF(wxCommandEvent& event)
+// Asks for no redraw of its own; the view state's setter repaints the editor,
+// the only view that reads the flag.
+void ORVOMainWindow::OnChkShowTF(wxCommandEvent& WXUNUSED(event))
 {
-    event.Skip();
+    if (interactions)
+        interactions->setShowTFChannel(chkShowTF->GetValue());
 }
