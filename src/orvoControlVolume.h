@@ -24,7 +24,7 @@ typedef struct _PointList {
     wxTreeItemId node_id;
 } PointList;
 
-// One measurement polyline; vertices in the order placed.
+// One measurement polyline; vertices (positions only) in the order placed.
 typedef struct _LineList {
     std::vector<Point3D> points;
     wxTreeItemId node_id;
@@ -57,13 +57,25 @@ public:
     void setTextureID(GLuint id);
 
     // ---- Measurements ---------------------------------------------------------
+    // Appends an unplaced point and its tree item under the matching group,
+    // expands the tree and rebuilds the table. Returns the item, or an empty id
+    // (and adds nothing) while no tree and groups are registered.
     wxTreeItemId addPOR();
     wxTreeItemId addPOI();
+    // Appends a line without vertices and its item under "Lines"; the table is
+    // not rebuilt. Empty id, nothing added, without a tree.
     wxTreeItemId addLINE();
+    // Moves the point of `tree_item` to point3D's position, or appends it as a
+    // vertex of the item's line; then redraws the markers and the table.
+    // Any other id (empty, a group, unknown) does nothing at all.
     void setTreePoint(wxTreeItemId tree_item, Point3D point3D);
+    // Deletes the item and its object when it is a measurement item still in
+    // the tree; redraws the markers and the table in every case.
     void removeTreeItem(wxTreeItemId node_id);
     // Clears marks 3, 4 and 5, stamps every point and line again, uploads.
     void drawMeasurementTags();
+    // Rebuilds the table: rows are points of interest then lines, columns the
+    // points of reference; cells are millimetres. Nothing without a grid.
     void calcMeasurementsGrid();
     // Distance in millimetres; -1 when a point is not placed.
     float calcDistance(Point3D p1, Point3D p2);
@@ -72,6 +84,10 @@ public:
     void setPOITreeId(wxTreeItemId POI_root);
     void setLINETreeId(wxTreeItemId LINE_root);
     void setMeasurementsGrid(wxGrid* grid);
+    // The measurement objects in creation order (read only).
+    const std::list<PointList>& getPOR() const { return POR; }
+    const std::list<PointList>& getPOI() const { return POI; }
+    const std::list<LineList>& getLINE() const { return LINE; }
 
 private:
     DCMDataType* data;

@@ -1,7 +1,7 @@
-// Measurement wrappers of the view state: they act on the 3D canvas's control volume.
+// Measurement wrappers of the view state: they act on the 3D canvas's control
+// volume, and remember the object being placed (tree_item: the item created or
+// selected last).
 #include "orvoInteractions.h"
-
-#include <cmath>
 
 #include "orvoControlVolume.h"
 #include "wxGLVolumeRender.h"
@@ -10,17 +10,39 @@
 // Measurements
 // ---------------------------------------------------------------------------
 
-void Interactions::addPOR() {}
+void Interactions::addPOR()
+{
+    if (ControlVolume* cv = controlVolumeOf3D())
+        tree_item = cv->addPOR();
+}
 
-void Interactions::addPOI() {}
+void Interactions::addPOI()
+{
+    if (ControlVolume* cv = controlVolumeOf3D())
+        tree_item = cv->addPOI();
+}
 
-void Interactions::addLINE() {}
+void Interactions::addLINE()
+{
+    if (ControlVolume* cv = controlVolumeOf3D())
+        tree_item = cv->addLINE();
+}
 
-void Interactions::removeTreePoint() {}
+// The current item is kept: deleting it again deletes nothing.
+void Interactions::removeTreePoint()
+{
+    if (ControlVolume* cv = controlVolumeOf3D()) {
+        cv->removeTreeItem(tree_item);
+        cv->LoadControlVolume();
+    }
+}
 
+// Rebuilding the table here also brings in labels renamed in the tree.
 void Interactions::TreeClick(wxTreeEvent& event)
 {
-    event.Skip();
+    tree_item = event.GetItem();
+    if (ControlVolume* cv = controlVolumeOf3D())
+        cv->calcMeasurementsGrid();
 }
 
 void Interactions::setMeasurementsGrid(wxGrid* grid)
@@ -30,9 +52,46 @@ void Interactions::setMeasurementsGrid(wxGrid* grid)
 }
 
 // ---------------------------------------------------------------------------
-// Mouse branch of the measuring mode
+// Mouse branch of the measuring mode (3D view)
 // ---------------------------------------------------------------------------
 
-void Interactions::measuringMouseDown(wxMouseEvent&) {}
+namespace {
 
-void Interactions::measuringMouseMoved(wxMouseEvent&) {}
+// The picked texture coordinates as a measurement position.
+Point3D measurementPoint(const float picked[3])
+{
+    Point3D point;
+    point.vx = picked[0];
+    point.vy = picked[1];
+    point.vz = picked[2];
+    return point;
+}
+
+}  // namespace
+
+// Right press: places the current object at the surface under the pointer (a
+// point moves there, a line gains a vertex). Picks that miss are ignored.
+void Interactions::measuringMouseDown(wxMouseEvent& e)
+{
+    if (!e.RightDown())
+        return;
+    ControlVolume* cv = controlVolumeOf3D();
+    float picked[3];
+    if (!cv || !getFragment3DPosition(e.GetX(), e.GetY(), picked))
+        return;
+    cv->setTreePoint(tree_item, measurementPoint(picked));
+    cv->LoadControlVolume();
+}
+
+// Every motion: a right drag places again (one line vertex per event); the
+// view is redrawn in every case.
+void Interactions::measuringMouseMoved(wxMouseEvent& e)
+{
+    ControlVolume* cv = controlVolumeOf3D();
+    float picked[3];
+    if (cv && e.Dragging() && e.RightIsDown() && getFragment3DPosition(e.GetX(), e.GetY(), picked)) {
+        cv->setTreePoint(tree_item, measurementPoint(picked));
+        cv->LoadControlVolume();
+    }
+    RefreshCanvas(VOLUME3D);
+}
