@@ -139,6 +139,11 @@ public:
     void displaceVertices(float depth);
     void newell_plane(int nverts, float** verts, float* nx, float* ny, float* nz, float* d, float* refpt);
     void getNormal(float v[3][3], float* nx, float* ny, float* nz);
+    // The surface mesh (null before the first painting buffers are made). Each
+    // vertex's geometry record is a Point3D allocated with new, which this
+    // object frees with the mesh: records given to vertices added from outside
+    // must be allocated the same way.
+    Mesh* getMesh();
 
     // ---- Curvilinear slicing ------------------------------------------------------
     void ProcessCropping();
@@ -177,7 +182,7 @@ private:
 
     // The 3D canvas's control volume, or null before the canvases exist.
     class ControlVolume* controlVolumeOf3D();
-    // Deletes the mesh, if any (the surface code owns its construction).
+    // Frees every vertex's Point3D, then deletes the mesh, if any.
     void releaseMesh();
 
     wxGLCanvas* canvasTF = nullptr;
