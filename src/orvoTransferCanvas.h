@@ -9,6 +9,8 @@
 #ifndef ORVO_TRANSFER_CANVAS_H
 #define ORVO_TRANSFER_CANVAS_H
 
+#include <vector>
+
 #include <GL/glew.h>
 
 #include <wx/glcanvas.h>
@@ -49,6 +51,9 @@ public:
     int getTFSize() const;
     const unsigned char* getColorTable() const;
     ColorComponent getColorComponent() const;
+    // Positions (canvas pixels) of the control points of one curve, left to
+    // right; empty for a component without a curve or before Init.
+    std::vector<wxPoint> getCurve(ColorComponent channel) const;
 
     // Event handlers.
     void Paint(wxPaintEvent& event);
