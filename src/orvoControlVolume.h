@@ -83,6 +83,7 @@ public:
     void setPORTreeId(wxTreeItemId POR_root);
     void setPOITreeId(wxTreeItemId POI_root);
     void setLINETreeId(wxTreeItemId LINE_root);
+    // Stores the grid and rebuilds the table on it.
     void setMeasurementsGrid(wxGrid* grid);
     // The measurement objects in creation order (read only).
     const std::list<PointList>& getPOR() const { return POR; }

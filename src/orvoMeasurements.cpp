@@ -268,7 +268,10 @@ void ControlVolume::setLINETreeId(wxTreeItemId id)
     LINE_root = id;
 }
 
+// The grid outlives control volumes: rebuilt at once, it drops the rows of
+// the previous volume's objects instead of showing them until the next change.
 void ControlVolume::setMeasurementsGrid(wxGrid* grid)
 {
     measurements_grid = grid;
+    calcMeasurementsGrid();
 }
