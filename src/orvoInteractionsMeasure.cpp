@@ -73,7 +73,7 @@ Point3D measurementPoint(const float picked[3])
 // point moves there, a line gains a vertex). Picks that miss are ignored.
 void Interactions::measuringMouseDown(wxMouseEvent& e)
 {
-    if (!e.RightDown())
+    if (e.GetButton() != wxMOUSE_BTN_RIGHT)
         return;
     ControlVolume* cv = controlVolumeOf3D();
     float picked[3];
