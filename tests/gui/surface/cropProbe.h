@@ -1,0 +1,42 @@
+// The main window as the reformatting tests drive it: its reformatting
+// controls, synthesised right-button strokes over the 3D view, and the
+// control-volume channels.
+#ifndef ORVO_TEST_CROP_PROBE_H
+#define ORVO_TEST_CROP_PROBE_H
+
+#include <vector>
+
+#include <wx/gauge.h>
+
+#include "viewsProbe.h"
+
+class CropProbe : public ViewsProbe {
+public:
+    wxButton* paintButton() const { return m_buttonPaint; }
+    wxButton* resetButton() const { return m_buttonCurvilinearReformattingReset; }
+    wxButton* cropButton() const { return m_buttonCrop; }
+    wxStaticText* depthLabel() const { return m_staticTextSliderCurvRef; }
+    wxSlider* depthSlider() const { return m_sliderCurvilinearReformattingDepth; }
+    wxTextCtrl* depthField() const { return m_textCurvilinearReformattingDepth; }
+    wxChoice* offsetChoice() const { return m_choiceCurvRefCropMode; }
+    wxDialog* gaugeDialog() const { return gauge_dialog; }
+    wxGauge* gauge() const { return gauge_dialog->m_gaugeBar; }
+
+    // The end of a change of the depth slider, as the toolkit reports it.
+    void moveDepthSlider(int value);
+
+    // A right-button stroke over the 3D view through the given window pixels:
+    // press at the first, one drag event per point, release at the last.
+    void rightStroke(const std::vector<wxPoint>& points);
+};
+
+// Points of a closed circle, about one pixel apart.
+std::vector<wxPoint> circlePoints(int cx, int cy, int radius);
+
+// Number of voxels whose byte in `channel` is `value` / is not 0.
+size_t countMarks(const DCMDataType* data, int channel, UINT8 value);
+size_t countNonZeroMarks(const DCMDataType* data, int channel);
+// The byte of voxel (x, y, z) in `channel`.
+UINT8 markAt(const DCMDataType* data, unsigned x, unsigned y, unsigned z, int channel);
+
+#endif
