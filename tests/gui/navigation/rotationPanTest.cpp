@@ -265,3 +265,46 @@ INSTANTIATE_TEST_SUITE_P(Views, DragFlag, ::testing::ValuesIn(dragCases),
                          [](const ::testing::TestParamInfo<DragCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Shift and Control count only over the transfer-function editor: the image
+// canvases have no key bindings, and the view state ignores their keys.
+struct KeyCase {
+    const char* name;
+    int view;
+    int key;
+};
+
+class KeysOverImageViews : public PhantomWindow, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeysOverImageViews, ChangeNoFlag)
+{
+    const KeyCase& c = GetParam();
+    synthetic::sendKey(window->canvas(c.view), wxEVT_KEY_DOWN, c.key);
+    wxKeyEvent event(wxEVT_KEY_DOWN);
+    event.m_keyCode = c.key;
+    window->view()->KeyPressed(event, window->canvas(c.view), c.view);
+    EXPECT_FALSE(window->view()->isShifted());
+    EXPECT_FALSE(window->view()->isCtrled());
+}
+
+const KeyCase keyCases[] = {
+    {"ShiftOverTheThreeDView", VOLUME3D, WXK_SHIFT},
+    {"ControlOverTheThreeDView", VOLUME3D, WXK_CONTROL},
+    {"ShiftOverTheAxialView", orvoAXIAL, WXK_SHIFT},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeysOverImageViews, ::testing::ValuesIn(keyCases),
+                         [](const ::testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
+
+// Over the editor they do count, through the same view state.
+TEST_F(Rotation, ShiftOverTheEditorSetsTheFlag)
+{
+    synthetic::sendKey(window->editor(), wxEVT_KEY_DOWN, WXK_SHIFT);
+    EXPECT_TRUE(window->view()->isShifted());
+    synthetic::sendKey(window->editor(), wxEVT_KEY_UP, WXK_SHIFT);
+    EXPECT_FALSE(window->view()->isShifted());
+}
+
+}  // namespace
