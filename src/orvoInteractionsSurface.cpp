@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 #include "orvoControlVolume.h"
@@ -198,8 +200,17 @@ void Interactions::MakeMeshFromPaintedSamples16(unsigned char* interGrid)
     std::fill(vertexGrid, vertexGrid + W * H, 0);
 
     // One vertex identifier per voxel; voxelOf keeps every index inside, so
-    // the table needs no entry beyond the volume.
-    std::vector<VertexID> vertexArray(volumeArrayLength, 0);
+    // the table needs no entry beyond the volume. calloc hands out zeroed
+    // pages on first touch: a head-sized table is tens of megabytes of which
+    // a stroke touches a few pages, and clearing it all would cost more than
+    // the rest of the surface.
+    std::unique_ptr<VertexID, void (*)(void*)> table(
+        static_cast<VertexID*>(std::calloc(volumeArrayLength, sizeof(VertexID))), std::free);
+    if (!table) {
+        std::cout << "Interactions::MakeMeshFromPaintedSamples16() no memory for the voxel table" << std::endl;
+        return;
+    }
+    VertexID* vertexArray = table.get();
     for (size_t x = 0; x < W; x += stepX)
         for (size_t y = 0; y < H; y += stepY) {
             const size_t indGrid = y * W + x;
@@ -233,7 +244,7 @@ void Interactions::MakeMeshFromPaintedSamples16(unsigned char* interGrid)
                 vertexGrid[indGrid] = vertexArray[indGrid3D];
             }
         }
-    std::vector<VertexID>().swap(vertexArray);
+    table.reset();
 
     buildInterMesh();
     smoothMesh(1, interGrid);

@@ -1,0 +1,254 @@
+// Curvilinear reformatting on a head-sized 16-bit volume (a 256 x 256 x 176
+// head phantom of (0.9375, 0.9375, 1.2) mm voxels, imported as a user would):
+// - the end of a painting stroke: the right-button release over the 3D view,
+//   which reloads the image texture, builds the surface under the painted
+//   patch and uploads its marks; and the surface building alone;
+// - the Crop command: slicing to MAX_DEPTH (about 67 steps here) with the
+//   progress dialog, and the control-volume uploads.
+// The painted patch is a disc covering about a quarter of the visible head.
+// Target: Crop at most 1 s. Run from the project root under tools/with-display.sh.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include "ORVOMainWindow.h"
+#include "benchSupport.h"
+#include "mesh.h"
+#include "orvoControlVolume.h"
+#include "orvoInteractions.h"
+#include "syntheticDicom.h"
+#include "wxGLVolumeRender.h"
+
+namespace {
+
+const unsigned DIM_X = 256, DIM_Y = 256, DIM_Z = 176;
+
+void pump(int ms)
+{
+    const wxLongLong end = wxGetLocalTimeMillis() + ms;
+    do {
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(2);
+    } while (wxGetLocalTimeMillis() < end);
+}
+
+// The main window with its commands and parts within reach.
+class BenchWindow : public ORVOMainWindow {
+public:
+    BenchWindow() : ORVOMainWindow(nullptr) {}
+    void command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(this);
+        OnButtonClick(event);
+    }
+    Interactions* view() const { return interactions; }
+    wxGLVolumeRender* canvas3D() const { return image3DCanvas; }
+    wxGauge* gauge() const { return gauge_dialog->m_gaugeBar; }
+    DCMDataType* record() const { return data; }
+    ControlVolume* marks() const { return image3DCanvas->getControlVolume(); }
+
+protected:
+    void CloseWindow(wxCloseEvent&) override {}
+};
+
+void sendMouse(wxWindow* canvas, wxEventType type, int x, int y, bool rightDown)
+{
+    wxMouseEvent event(type);
+    event.SetEventObject(canvas);
+    event.SetId(canvas->GetId());
+    event.m_x = x;
+    event.m_y = y;
+    event.m_rightDown = rightDown;
+    canvas->GetEventHandler()->ProcessEvent(event);
+}
+
+struct Scene {
+    BenchWindow* window = nullptr;
+    int centreX = 0, centreY = 0;
+    int patchRadius = 0;  // pixels
+
+    Scene()
+    {
+        const std::string dir = benchScratchDir("surface-phantom");
+        synthetic::writeHeadPhantom(dir, synthetic::makeHeadPhantom(DIM_X, DIM_Y, DIM_Z, 0.9375, 0.9375, 1.2));
+        window = new BenchWindow;
+        window->Show();
+        pump(300);
+        window->ImportDICOMDirectory(wxString::FromUTF8(dir));
+        pump(500);
+        drawFrame();
+        // The visible head: from the view's centre to the first pixel showing
+        // no surface; a disc of half that radius covers a quarter of it.
+        const int* vp = window->view()->getViewport(VOLUME3D);
+        centreX = vp[2] / 2;
+        centreY = vp[3] / 2;
+        int headRadius = 0;
+        float p[3];
+        while (centreX + headRadius < vp[2] && window->view()->getFragment3DPosition(centreX + headRadius, centreY, p))
+            ++headRadius;
+        patchRadius = headRadius / 2;
+    }
+    ~Scene()
+    {
+        window->Destroy();
+        pump(50);
+    }
+
+    void drawFrame()
+    {
+        window->canvas3D()->Refresh(false);
+        window->canvas3D()->Update();
+        pump(20);
+    }
+    // Paint command, a fresh frame for picking, and the ring of the patch
+    // without its release.
+    void strokeWithoutRelease()
+    {
+        window->command(wxID_CurvilinearReformattingReset);
+        window->command(wxID_CurvilinearReformattingPaint);
+        drawFrame();
+        wxWindow* canvas = window->canvas3D();
+        const int steps = static_cast<int>(2 * M_PI * patchRadius * 2);
+        sendMouse(canvas, wxEVT_RIGHT_DOWN, centreX + patchRadius, centreY, true);
+        for (int i = 0; i <= steps; ++i) {
+            const double a = 2 * M_PI * i / steps;
+            sendMouse(canvas, wxEVT_MOTION, static_cast<int>(std::lround(centreX + patchRadius * std::cos(a))),
+                      static_cast<int>(std::lround(centreY + patchRadius * std::sin(a))), true);
+        }
+    }
+    void release() { sendMouse(window->canvas3D(), wxEVT_RIGHT_UP, centreX + patchRadius, centreY, false); }
+    size_t vertices()
+    {
+        std::vector<VertexID> ids;
+        if (Mesh* mesh = window->view()->getMesh())
+            mesh->getAllVertices(&ids);
+        return ids.size();
+    }
+};
+
+Scene* scene = nullptr;
+
+// Voxels that carry a depth code.
+size_t codedVoxels()
+{
+    const DCMDataType* data = scene->window->record();
+    const size_t voxels = size_t(data->dim[0]) * data->dim[1] * data->dim[2];
+    size_t n = 0;
+    for (size_t i = 0; i < voxels; ++i)
+        n += data->controlVolume[4 * i + DEPTH] != 0;
+    return n;
+}
+
+void BM_StrokeRelease(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene->strokeWithoutRelease();
+        state.ResumeTiming();
+        scene->release();
+    }
+    state.counters["vertices"] = static_cast<double>(scene->vertices());
+    state.counters["patch_radius_px"] = scene->patchRadius;
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_StrokeRelease)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The surface building alone, on the grid the stroke left (filled again).
+void BM_MakeMeshFromPaintedSamples(benchmark::State& state)
+{
+    scene->strokeWithoutRelease();
+    scene->release();
+    unsigned W = 0, H = 0;
+    scene->window->view()->getPaintingGridSize(&W, &H);
+    const std::vector<unsigned char> painted(scene->window->view()->getPaintingGrid(),
+                                             scene->window->view()->getPaintingGrid() + size_t(W) * H);
+    std::vector<unsigned char> grid;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene->window->view()->ResetInteractionsBuffers();
+        grid = painted;
+        state.ResumeTiming();
+        scene->window->view()->MakeMeshFromPaintedSamples(DATRAW_USHORT, W, H, grid.data());
+    }
+    state.counters["vertices"] = static_cast<double>(scene->vertices());
+}
+BENCHMARK(BM_MakeMeshFromPaintedSamples)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_Crop(benchmark::State& state)
+{
+    size_t vertices = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene->strokeWithoutRelease();
+        scene->release();
+        vertices = scene->vertices();
+        pump(20);
+        state.ResumeTiming();
+        scene->window->command(wxID_CurvilinearReformattingCrop);
+    }
+    state.counters["vertices"] = static_cast<double>(vertices);
+    // The gauge's last position: the depth before the last step, in percent of MAX_DEPTH.
+    state.counters["gauge_last"] = scene->window->gauge()->GetValue();
+    state.counters["coded_voxels"] = static_cast<double>(codedVoxels());
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_Crop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Where Crop's time goes: one whole-volume upload of the control volume (Crop
+// makes three: clearing DEPTH, clearing the surface marks, and after slicing),
+// and the slicing with its one upload.
+void BM_Upload(benchmark::State& state)
+{
+    for (auto _ : state)
+        scene->window->marks()->LoadControlVolume();
+}
+BENCHMARK(BM_Upload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_Slicing(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene->strokeWithoutRelease();
+        scene->release();
+        pump(20);
+        scene->window->view()->setInteractionMode(REFORMATTING);
+        state.ResumeTiming();
+        scene->window->view()->CurvilinearSlicing(DATRAW_USHORT);
+    }
+}
+BENCHMARK(BM_Slicing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (!wxEntryStart(argc, argv))
+        return 2;
+    wxTheApp->CallOnInit();
+    wxGUIEventLoop loop;
+    wxEventLoopBase::SetActive(&loop);
+    scene = new Scene;
+    benchmark::RunSpecifiedBenchmarks();
+    delete scene;
+    wxEventLoopBase::SetActive(nullptr);
+    wxEntryCleanup();
+    return 0;
+}
