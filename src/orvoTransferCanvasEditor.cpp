@@ -109,6 +109,12 @@ void TransferCanvas::MouseDown(wxMouseEvent& event)
     if (isCurve(component) && first) {
         PointType* last = component == OPACITY_C ? last_opacity : last_gray;
         wxPoint p = event.GetPosition();
+        // The modifier flags come from key events that reach this canvas; a key
+        // pressed while another control had the focus (the usual case right
+        // after using a button) never does, so the state the press carries
+        // counts as well.
+        const bool shift = interactions->isShifted() || event.ShiftDown();
+        const bool control = interactions->isCtrled() || event.ControlDown();
         // A press picks afresh: a pick left by an earlier press that ended
         // without a move must not make a later drag move that point.
         for (PointType* q = first; q; q = q->next)
@@ -123,9 +129,9 @@ void TransferCanvas::MouseDown(wxMouseEvent& event)
                     q->state = true;
                     break;
                 }
-            if (interactions->isCtrled())
+            if (control)
                 DeletePoint(component, p);
-            if (interactions->isShifted()) {
+            if (shift) {
                 GetLeftAndRightOfPointClicked(component, p);
                 ClampHeightOfPoint(&p, minHeight, maxHeight);
                 if (back_point && next_point && p.x - back_point->pt.x > offset && next_point->pt.x - p.x > offset)
