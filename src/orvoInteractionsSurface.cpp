@@ -121,13 +121,13 @@ bool Interactions::MakeMeshFromPaintedSamples(DataType volumeDataType, size_t wi
     // stroke is filled between its ends.
     for (size_t y = 0; y < H; ++y) {
         unsigned char* row = interGrid + y * W;
-        const unsigned char* first = std::find(row, row + W, 1);
+        unsigned char* first = std::find(row, row + W, 1);
         if (first == row + W)
             continue;
         size_t last = W - 1;
         while (row[last] != 1)
             --last;
-        std::fill(row + (first - row), row + last + 1, 1);
+        std::fill(first, row + last + 1, 1);
     }
     for (size_t x = 0; x < W; ++x) {
         size_t top = 0;

@@ -520,6 +520,25 @@ TEST(Slicing, WorkedExampleTakesFiftySevenSteps)
     frame->Destroy();
 }
 
+// A record without spacing gives a step of 0, which would never reach
+// MAX_DEPTH: slicing ends at once instead of running forever.
+TEST(Slicing, ZeroStepEndsAtOnce)
+{
+    SurfaceRecord record(64, 64, 64, 0.f, 0.f, 0.f);
+    for (int i = 0; i < 3; ++i)
+        record.data.extents[i] = record.data.scaleFactors[i] = 1.f;
+    HeightFieldView view(&record.data, 64, 64);
+    view.startPainting();
+    addGridMesh(view.view().getMesh(), record.data.dim, 3, 4, [](int r, int c) {
+        return std::array<float, 3>{0.25f + 0.0625f * c, 0.625f - 0.0625f * r, 0.5f};
+    });
+    view.view().estimateNormal();
+    view.view().setInteractionMode(REFORMATTING);
+    EXPECT_TRUE(view.view().CurvilinearSlicing(DATRAW_USHORT));
+    for (const Point3D* p : meshPoints(view.view().getMesh()))
+        EXPECT_EQ(p->vz, 0.5f);
+}
+
 struct DepthCase {
     const char* name;
     float fraction;
