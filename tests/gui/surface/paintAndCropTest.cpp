@@ -15,7 +15,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/stopwatch.h>
 
 #include "cropProbe.h"
 #include "guiSupport.h"

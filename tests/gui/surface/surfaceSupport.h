@@ -62,8 +62,8 @@ struct Grid {
     Grid(int w, int h) : W(w), H(h), cells(static_cast<size_t>(w) * h, 0) {}
     unsigned char& at(int x, int y) { return cells[static_cast<size_t>(y) * W + x]; }
     unsigned char at(int x, int y) const { return cells[static_cast<size_t>(y) * W + x]; }
-    // Marks the pixels of a circle outline, one pixel per degree step and
-    // densely enough that neighbouring marks touch (a closed ring).
+    // Marks the pixels of a circle outline, sampled densely enough that
+    // neighbouring marks touch (a closed ring).
     void ring(double cx, double cy, double radius);
 };
 
@@ -77,8 +77,8 @@ std::vector<std::array<VertexID, 3>> meshFaces(Mesh* mesh);
 // position(row, col) (voxel indices from the positions and `dim`), joined as
 // the surface builder joins samples: for each cell (A top left, B right,
 // C below, D diagonal) the triangles (A, C, D) and (A, D, B). `rows` and `cols`
-// are in vertex counts. Returns the vertex ids row by row. `extra` vertices
-// beyond rows * cols are left out of the grid: see addFanVertex.
+// are in vertex counts. Returns the vertex ids row by row. The records are
+// allocated with new: the view state frees them with its mesh.
 using Position = std::function<std::array<float, 3>(int row, int col)>;
 std::vector<VertexID> addGridMesh(Mesh* mesh, const UINT32 dim[3], int rows, int cols, const Position& position);
 
