@@ -68,8 +68,9 @@ unsigned short voxelOf(float t, unsigned n)
 // zero, modulo 256.
 UINT8 depthCode(float depth)
 {
-    const long code = std::lround(depth * static_cast<float>(INT_FORMAT_BITS));
-    return static_cast<UINT8>(((code % 256) + 256) % 256);
+    const float scaled = depth * static_cast<float>(INT_FORMAT_BITS);
+    const double code = std::fmod(std::round(static_cast<double>(scaled)), 256.0);
+    return static_cast<UINT8>(code < 0.0 ? code + 256.0 : code);
 }
 
 Point3D* vertexRecord(Mesh* mesh, VertexID id)
