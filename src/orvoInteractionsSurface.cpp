@@ -501,15 +501,18 @@ bool Interactions::CurvilinearSlicing(DataType)
     displaceVertices(-INITIAL_DISPLACE * displace_offset);
     if (progress_bar)
         progress_bar->SetRange(100);
-    // A zero step would never reach MAX_DEPTH.
-    while (vertices.size() > static_cast<size_t>(MIN_VERTICES) && slice_depth < MAX_DEPTH &&
-           displace_offset > 0.f) {
+    while (vertices.size() > static_cast<size_t>(MIN_VERTICES) && slice_depth < MAX_DEPTH) {
+        // A step that does not add to the depth (zero, or too small for single
+        // precision) would never reach MAX_DEPTH.
+        const float next = slice_depth + displace_offset;
+        if (!(next > slice_depth))
+            break;
         if (progress_bar)
             progress_bar->SetValue(static_cast<int>(slice_depth * 100.f / MAX_DEPTH));
         displaceVertices(displace_offset);
         smoothMesh(0, nullptr);
         estimateNormal();
-        slice_depth += displace_offset;
+        slice_depth = next;
         voxelizeInterMesh(false, slice_depth);
         vertices.clear();
         mesh->getAllVertices(&vertices);
