@@ -24,7 +24,6 @@
 
 #include <cmath>
 
-#include "orvoControlVolume.h"
 #include "wxGLVolumeRender.h"
 
 namespace {
@@ -229,10 +228,9 @@ void Interactions::MouseWheelMoved(wxMouseEvent& e, wxGLCanvas*, int canvasType)
     switch (canvasType) {
     case orvoSAGITTAL:
     case orvoCORONAL:
-    case orvoAXIAL:
+    case orvoAXIAL: {
         // Not clamped: one step below slice 0 passes -1 while the scroll bar
         // keeps its thumb inside its range.
-    {
         wxScrollBar* const bars[3] = {m_scrollBarSagittal, m_scrollBarCoronal, m_scrollBarAxial};  // by plane
         if (bars[canvasType])
             setSlicingPlanePosition(canvasType, bars[canvasType]->GetThumbPosition() + increment);
