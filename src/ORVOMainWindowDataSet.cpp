@@ -232,6 +232,8 @@ void ORVOMainWindow::showOpenedDataSet()
     m_buttonPaint->Enable(false);
     m_buttonCrop->Enable(false);
 
+    // The eraser is off in this mode; its box must not say otherwise.
+    m_checkBoxEraser->SetValue(false);
     interactions->LoadInteractionVolume(data);
     interactions->setInteractionMode(REFORMATTING);
 }

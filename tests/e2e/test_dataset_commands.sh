@@ -47,6 +47,7 @@ no_box_appears() {
 # open_data_set PATH: File > Open ORVO data (the menu's first item), PATH typed
 # in the chooser.
 open_data_set() {
+    wait_idle
     focus "$win"
     xdotool key F10
     sleep 0.5
@@ -61,6 +62,7 @@ open_data_set() {
 
 # save_data_set BASE: Save As..., OK to the question, BASE typed in the chooser.
 save_data_set() {
+    wait_idle
     focus "$win"
     xdotool key ctrl+shift+s
     box=$(wait_window "$QUESTION") || exit 1
@@ -89,6 +91,24 @@ wait_file() {
     done
 }
 
+# wait_idle: waits until the program has used no processor time for half a
+# second. Keys typed while it is still busy with a command (an import, say)
+# can be lost, so every keyboard step starts from an idle program.
+wait_idle() {
+    tries=$((E2E_TIMEOUT * 4))
+    last=-1
+    calm=0
+    while [ "$calm" -lt 2 ]; do
+        kill -0 "$ORVO_PID" 2>/dev/null || fail "the program ended while it was awaited"
+        [ "$tries" -gt 0 ] || fail "the program stayed busy for $E2E_TIMEOUT s"
+        ticks=$(awk '{ print $14 + $15 }' "/proc/$ORVO_PID/stat")
+        if [ "$ticks" = "$last" ]; then calm=$((calm + 1)); else calm=0; fi
+        last=$ticks
+        sleep 0.25
+        tries=$((tries - 1))
+    done
+}
+
 size_of() { wc -c <"$1" | tr -d ' '; }
 header_value() { sed -n "s/^$2://p" "$1" | tr -d '\r'; }
 
@@ -103,6 +123,7 @@ echo "ok - a data set opens without any import before"
 
 # 2. With the real series: import it, so the save below writes a 16-bit volume.
 if [ -n "$data" ]; then
+    wait_idle
     focus "$win"
     xdotool key ctrl+d
     box=$(wait_window "$WARNING_BOX") || exit 1
@@ -160,6 +181,7 @@ expect_alive "refusing a data set without its volume file"
 echo "ok - a data set without its volume file is refused with a box"
 
 # 6. Cancelling the question writes nothing.
+wait_idle
 focus "$win"
 xdotool key ctrl+shift+s
 box=$(wait_window "$QUESTION") || exit 1

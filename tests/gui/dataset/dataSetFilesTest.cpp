@@ -411,6 +411,7 @@ TEST_F(DataSetWindow, OpeningEnablesTheDepthControlsAndNotPaint)
     ASSERT_TRUE(window->SaveORVOdataFiles(wxString::FromUTF8(base)));
     window->EnableDependentControls(false);
     window->control("OffsetLabel")->Enable(false);
+    static_cast<wxCheckBox*>(window->control("EraserBox"))->SetValue(true);
     window->steps.clear();
 
     ASSERT_TRUE(window->OpenORVOdataFile(wxString::FromUTF8(base + ".dat")));
@@ -428,6 +429,9 @@ TEST_F(DataSetWindow, OpeningEnablesTheDepthControlsAndNotPaint)
     for (const ControlCase& c : cases)
         EXPECT_EQ(window->control(c.control)->IsEnabled(), c.enabled) << c.control;
     EXPECT_TRUE(window->saveMenuEnabled());
+    EXPECT_FALSE(static_cast<wxCheckBox*>(window->control("EraserBox"))->GetValue())
+        << "the eraser box says the eraser is on in reformatting mode";
+    EXPECT_EQ(window->view()->getInteractionMode(), REFORMATTING);
     EXPECT_EQ(window->steps, OPEN_STEPS);
 }
 
