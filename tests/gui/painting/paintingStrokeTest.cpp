@@ -14,6 +14,7 @@
 
 #include "guiSupport.h"
 #include "paintingProbe.h"
+#include "testData.h"
 
 namespace {
 
@@ -329,6 +330,25 @@ TEST_F(Painting, GridFollowsAViewResizedBeforeTheStroke)
     window->command(wxID_CurvilinearReformattingReset);
     window->SetSize(frameSize);
     pumpEvents(200);
+}
+
+}  // namespace
+
+namespace {
+
+// A stroke left open when the views are rebuilt (a command reached by the
+// keyboard while the button is held) goes away with the old views.
+TEST_F(Painting, RebuildingTheViewsDuringAStrokeIsSafe)
+{
+    startPainting();
+    sendMouse(canvas3D(), wxEVT_RIGHT_DOWN, width() / 2, height() / 2, RIGHT_HELD);
+    sendMouse(canvas3D(), wxEVT_MOTION, width() / 2 + 3, height() / 2, RIGHT_HELD);
+    ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writePhantomFolder(makeScratchDir("rebuild")))));
+    pumpEvents(200);
+    EXPECT_EQ(view()->getInteractionMode(), NONE);
+    grabFrame(canvas3D());
+    sendMouse(canvas3D(), wxEVT_RIGHT_UP, width() / 2, height() / 2, NO_BUTTON);
+    EXPECT_EQ(view()->getInteractionMode(), NONE);
 }
 
 }  // namespace
