@@ -1,16 +1,50 @@
 #include "measureSupport.h"
 
+#include <cstdlib>
+
+#include <sys/wait.h>
+
 #include <wx/filename.h>
 
 #include "guiSupport.h"
 #include "syntheticDicom.h"
 #include "testData.h"
 
+namespace {
+
+// The test's X server starts its window manager beside the test program; a
+// frame shown before it runs is taken over (unmapped, reframed, resized) a
+// moment later. Waits, once per process, until a manager answers; without
+// wmctrl there is nothing to ask and nothing to wait for.
+void waitForWindowManager()
+{
+    static bool waited = false;
+    if (waited)
+        return;
+    waited = true;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const int status = std::system("wmctrl -m >/dev/null 2>&1");
+        if (status == 0 || !WIFEXITED(status) || WEXITSTATUS(status) == 127)
+            return;
+        wxMilliSleep(100);
+    }
+}
+
+}  // namespace
+
 MeasureProbe* openWindow()
 {
+    waitForWindowManager();
     MeasureProbe* window = new MeasureProbe;
     window->SetSize(1000, 760);
     window->Show();
+    // Until the window manager has mapped the frame it can stay a few pixels
+    // high, and a volume imported then gets a zero-sized editor whose colour
+    // table stays empty (nothing shows in the 3D view).
+    waitUntil([window] {
+        const wxSize panel = window->editorPanel()->GetClientSize();
+        return panel.x > 0 && panel.y > 0;
+    });
     pumpEvents(100);
     return window;
 }
@@ -39,8 +73,6 @@ std::string rulerFolder()
     options.pixelSpacing[0] = options.pixelSpacing[1] = 0.9375;
     options.sliceThickness = 1.5;
     options.sliceStep[2] = 1.5;
-    // A uniform slab, so every ray meets tissue at once.
-    options.value = [](unsigned, unsigned, unsigned) { return int64_t(2000); };
     if (synthetic::writeSliceSeries(dir, options).size() == options.slices)
         folder = dir;
     return folder;
@@ -59,12 +91,18 @@ bool importFolder(MeasureProbe* window, const std::string& folder)
     if (folder.empty() || !window->ImportDICOMDirectory(wxString::FromUTF8(folder)))
         return false;
     pumpEvents(200);
-    // The editor's first repaint uploads the colour table; the 3D canvas's
-    // first frame sets up GL and the textures.
-    window->editor()->Refresh();
-    window->editor()->Update();
-    grabFrame(window->canvas(VOLUME3D));
-    return window->controlVolume() != nullptr;
+    // The editor's first repaint uploads the colour table, and until it has
+    // run the 3D view shows nothing; both volumes fill the middle of the view,
+    // so a surface picked there says the views are ready.
+    return waitUntil([window] {
+        window->editor()->Refresh();
+        window->editor()->Update();
+        grabFrame(window->canvas(VOLUME3D));
+        const int* vp = window->view()->getViewport(VOLUME3D);
+        float picked[3];
+        return window->controlVolume() && vp[2] > 0 &&
+               window->view()->getFragment3DPosition(vp[2] / 2, vp[3] / 2, picked);
+    });
 }
 
 Point3D at(float vx, float vy, float vz)
