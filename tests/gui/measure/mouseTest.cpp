@@ -15,6 +15,7 @@
 #include "guiSupport.h"
 #include "measureSupport.h"
 #include "syntheticEvents.h"
+#include "testData.h"
 
 namespace {
 
@@ -151,7 +152,8 @@ TEST_P(RightClickPlaces, MarkerAtThePickedPointInEveryView)
     }
     const Frame& f3D = frames.back();
     EXPECT_TRUE(showsMarker(f3D.at(centre.x, centre.y), c.tag)) << "3D view at the click";
-    saveFrames(std::string("measure-") + c.name + ".png", frames);
+    // For people to look at: the four views side by side.
+    saveFrames(makeScratchDir(std::string("measure-") + c.name) + "/views.png", frames);
 }
 
 const PlaceCase placeCases[] = {
