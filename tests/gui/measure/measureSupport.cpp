@@ -1,5 +1,6 @@
 #include "measureSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <sys/wait.h>
@@ -11,6 +12,9 @@
 #include "testData.h"
 
 namespace {
+
+const int SIZE_CHECK_MS = 50;
+const int STEADY_CHECKS = 6;  // the frame's size unchanged this many checks in a row
 
 // The test's X server starts its window manager beside the test program; a
 // frame shown before it runs is taken over (unmapped, reframed, resized) a
@@ -38,14 +42,19 @@ MeasureProbe* openWindow()
     MeasureProbe* window = new MeasureProbe;
     window->SetSize(1000, 760);
     window->Show();
-    // Until the window manager has mapped the frame it can stay a few pixels
-    // high, and a volume imported then gets a zero-sized editor whose colour
-    // table stays empty (nothing shows in the 3D view).
-    waitUntil([window] {
+    // While the window manager takes the frame over, the frame passes through
+    // a size a few pixels high; a volume imported then gets a zero-sized
+    // editor whose colour table stays empty (nothing shows in the 3D view).
+    // So wait until the editor's panel has kept one non-empty size a while.
+    wxSize last;
+    int steady = 0;
+    waitUntil([window, &last, &steady] {
+        pumpEvents(SIZE_CHECK_MS);
         const wxSize panel = window->editorPanel()->GetClientSize();
-        return panel.x > 0 && panel.y > 0;
+        steady = (panel == last && panel.x > 0 && panel.y > 0) ? steady + 1 : 0;
+        last = panel;
+        return steady >= STEADY_CHECKS;
     });
-    pumpEvents(100);
     return window;
 }
 
@@ -88,13 +97,16 @@ std::string phantomFolder()
 
 bool importFolder(MeasureProbe* window, const std::string& folder)
 {
+    const wxSize editorBefore = window->editorPanel()->GetClientSize();
+    const wxSize frameBefore = window->GetClientSize();
     if (folder.empty() || !window->ImportDICOMDirectory(wxString::FromUTF8(folder)))
         return false;
+    const wxSize editorAtInit = window->editor()->GetClientSize();
     pumpEvents(200);
     // The editor's first repaint uploads the colour table, and until it has
     // run the 3D view shows nothing; both volumes fill the middle of the view,
     // so a surface picked there says the views are ready.
-    return waitUntil([window] {
+    const bool ready = waitUntil([window] {
         window->editor()->Refresh();
         window->editor()->Update();
         grabFrame(window->canvas(VOLUME3D));
@@ -103,6 +115,18 @@ bool importFolder(MeasureProbe* window, const std::string& folder)
         return window->controlVolume() && vp[2] > 0 &&
                window->view()->getFragment3DPosition(vp[2] / 2, vp[3] / 2, picked);
     });
+    if (!ready) {
+        const TransferCanvas* editor = window->editor();
+        long table = 0;
+        for (int i = 0; i < 4 * editor->getTFSize(); ++i)
+            table += editor->getColorTable()[i];
+        const wxSize frameNow = window->GetClientSize(), editorNow = editor->GetClientSize();
+        std::printf("views not ready: frame %dx%d then %dx%d, editor panel %dx%d, editor at set-up %dx%d, now "
+                    "%dx%d, colour table sum %ld\n",
+                    frameBefore.x, frameBefore.y, frameNow.x, frameNow.y, editorBefore.x, editorBefore.y,
+                    editorAtInit.x, editorAtInit.y, editorNow.x, editorNow.y, table);
+    }
+    return ready;
 }
 
 Point3D at(float vx, float vy, float vz)
