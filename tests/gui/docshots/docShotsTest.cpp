@@ -173,9 +173,28 @@ protected:
         pumpEvents(300);
         window->editor()->Refresh();
         window->editor()->Update();
+    }
+    static void TearDownTestSuite()
+    {
+        if (window)
+            window->Destroy();
+        pumpEvents();
+        window = nullptr;
+    }
+
+    // Every picture starts from the same view: no cut, no crosshair, the
+    // curvilinear reformatting page, and the head turned a little, as a left
+    // drag over the 3D view turns it.
+    void SetUp() override
+    {
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(view(), nullptr) << "no volume was imported";
+        window->checkCrosshair(false);
+        window->command(wxID_CurvilinearReformattingReset);
+        window->command(wxID_ResetTransformations);
+        window->book()->SetSelection(0);
         ASSERT_TRUE(waitForPicking()) << "the 3D view never showed the head";
 
-        // Turn the head a little, as a left drag over the 3D view does.
         wxWindow* canvas = window->canvas(VOLUME3D);
         const wxPoint from(centreX(), centreY());
         const wxPoint to = from + wxPoint(static_cast<int>(TURN_DX * 2 * centreX()),
@@ -187,13 +206,6 @@ protected:
         sendMouse(canvas, wxEVT_LEFT_UP, to, NO_BUTTON);
         ASSERT_LT(view()->getRotationMatrix().m[0], TURNED_COSINE) << "the drag did not turn the head";
         ASSERT_TRUE(waitForPicking());
-    }
-    static void TearDownTestSuite()
-    {
-        if (window)
-            window->Destroy();
-        pumpEvents();
-        window = nullptr;
     }
 
     static Interactions* view() { return window->view(); }
@@ -228,7 +240,6 @@ DocsProbe* DocShots::window = nullptr;
 // controls around them come from the screen.
 TEST_F(DocShots, MainWindowWithTheFourViews)
 {
-    window->book()->SetSelection(0);
     const wxImage picture = windowPicture(window);
     ASSERT_TRUE(picture.IsOk()) << "the screen could not be read (ImageMagick's import)";
     const wxRect area = frameArea(window);
@@ -259,8 +270,9 @@ TEST_F(DocShots, MainWindowWithTheFourViews)
                           picture.GetBlue(menuPixel.x, menuPixel.y)) / 3;
     EXPECT_GT(menuGrey, DARK_GREY) << "the screen part of the picture is black";
 
-    if (!HasFailure())
+    if (!HasFailure()) {
         EXPECT_TRUE(savePicture(picture, pathOf("main-window.png"), MAX_PICTURE_WIDTH));
+    }
 }
 
 // Curvilinear reformatting as the user does it: Paint, a right-button ring
@@ -269,9 +281,6 @@ TEST_F(DocShots, MainWindowWithTheFourViews)
 // head opened under the ring and unchanged around it.
 TEST_F(DocShots, CurvilinearCut)
 {
-    window->book()->SetSelection(0);
-    window->command(wxID_CurvilinearReformattingReset);
-    ASSERT_TRUE(waitForPicking());
     const Frame before = grabFrame(window->canvas(VOLUME3D));
 
     window->command(wxID_CurvilinearReformattingPaint);
@@ -308,8 +317,9 @@ TEST_F(DocShots, CurvilinearCut)
         }
         EXPECT_GT(trail, static_cast<int>(ring.size()) * 9 / 10) << "the painting trail is not on screen";
     }
-    if (!HasFailure())
+    if (!HasFailure()) {
         EXPECT_TRUE(savePicture(strokePart, pathOf("painting.png"), MAX_PICTURE_WIDTH));
+    }
 
     sendMouse(canvas, wxEVT_RIGHT_UP, ring.back(), NO_BUTTON);
     std::vector<VertexID> vertices;
@@ -345,16 +355,16 @@ TEST_F(DocShots, CurvilinearCut)
     EXPECT_GT(insideChanged, inside / 2) << "the cut does not show under the painted ring";
     EXPECT_LT(outsideChanged, outside / 100) << "the view changed away from the painted ring";
 
-    // The slices through the middle of the cut, as a right click there with
-    // the crosshair on puts them.
+    // The slices where a right click in the middle of the cut puts them with
+    // the crosshair on: across the cut, for this phantom.
     window->checkCrosshair(true);
     sendMouse(canvas, wxEVT_RIGHT_DOWN, wxPoint(centreX(), centreY()), RIGHT_HELD);
     sendMouse(canvas, wxEVT_RIGHT_UP, wxPoint(centreX(), centreY()), NO_BUTTON);
     const wxImage picture = windowPicture(window);
-    window->checkCrosshair(false);
     ASSERT_TRUE(picture.IsOk());
-    if (!HasFailure())
+    if (!HasFailure()) {
         EXPECT_TRUE(savePicture(picture, pathOf("curvilinear-cut.png"), MAX_PICTURE_WIDTH));
+    }
 }
 
 }  // namespace
