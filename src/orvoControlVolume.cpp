@@ -84,10 +84,6 @@ bool ControlVolume::LoadControlVolume()
 {
     if (!orvoGL::makeCurrent())
         return true;
-    if (glIsTexture(controlVolumeTextureID)) {
-        glDeleteTextures(1, &controlVolumeTextureID);
-        orvoGL::reportError("ControlVolume::LoadControlVolume() glDeleteTextures: ");
-    }
     glEnable(GL_TEXTURE_3D);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_3D, controlVolumeTextureID);
@@ -104,9 +100,29 @@ bool ControlVolume::LoadControlVolume()
     const size_t voxels = static_cast<size_t>(data->dim[0]) * data->dim[1] * data->dim[2];
     if (voxels == 0 || data->controlVolume == nullptr || voxels > buffer_size)
         return true;
+    const GLsizei width = static_cast<GLsizei>(data->dim[0]);
+    const GLsizei height = static_cast<GLsizei>(data->dim[1]);
+    const GLsizei depth = static_cast<GLsizei>(data->dim[2]);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, static_cast<GLsizei>(data->dim[0]), static_cast<GLsizei>(data->dim[1]),
-                 static_cast<GLsizei>(data->dim[2]), 0, GL_RGBA, GL_UNSIGNED_BYTE, data->controlVolume);
+    // The eraser uploads on every drag event: when the texture already holds
+    // an RGBA8 image of this size, its texels are replaced in place, which
+    // costs a fraction of re-creating its storage. A new texture name, a new
+    // size or another format goes through glTexImage3D. The size and format
+    // are asked of GL rather than remembered, since the texture name is the
+    // 3D canvas's and is deleted and made again with it.
+    GLint level0[4] = {0, 0, 0, 0};
+    glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_WIDTH, &level0[0]);
+    glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_HEIGHT, &level0[1]);
+    glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_DEPTH, &level0[2]);
+    glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_INTERNAL_FORMAT, &level0[3]);
+    if (level0[0] == width && level0[1] == height && level0[2] == depth && level0[3] == GL_RGBA8) {
+        glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, 0, width, height, depth, GL_RGBA, GL_UNSIGNED_BYTE,
+                        data->controlVolume);
+        orvoGL::reportError("ControlVolume::LoadControlVolume() glTexSubImage3D: ");
+        return true;
+    }
+    glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, width, height, depth, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 data->controlVolume);
     orvoGL::reportError("ControlVolume::LoadControlVolume() glTexImage3D: ");
     return true;
 }

@@ -50,7 +50,8 @@ public:
     // Stores the size (mm) and redraws the measurement markers with it.
     void setBrushSize(UINT8 size);
     UINT8 getBrushSize();
-    // Uploads the whole array into the texture on unit 2; returns true.
+    // Uploads the whole array into the texture on unit 2; returns true. The
+    // texture's storage is made anew only when its size or format differs.
     // Skipped while no usable GL context can be made current (orvoGL::makeCurrent).
     bool LoadControlVolume();
     // The texture name, when the creator could only make one after construction.
