@@ -16,15 +16,12 @@
 #include <random>
 #include <vector>
 
-#include <wx/app.h>
-#include <wx/evtloop.h>
 #include <wx/frame.h>
-#include <wx/init.h>
-#include <wx/sizer.h>
 #include <wx/image.h>
-#include <wx/utils.h>
+#include <wx/sizer.h>
 
 #include "benchSupport.h"
+#include "benchWindow.h"
 #include "orvoEnhance.h"
 #include "orvoInteractions.h"
 #include "orvoTransferCanvas.h"
@@ -72,17 +69,6 @@ void fillHead(DCMDataType& record, std::vector<char>& voxels)
     Enhance enhance(&record);
 }
 
-void pump(int ms)
-{
-    const wxLongLong end = wxGetLocalTimeMillis() + ms;
-    do {
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
-        wxTheApp->ProcessIdle();
-        wxMilliSleep(2);
-    } while (wxGetLocalTimeMillis() < end);
-}
-
 struct Scene {
     DCMDataType record;
     std::vector<char> voxels;
@@ -113,13 +99,13 @@ struct Scene {
         row->Add(editor, 0);
         frame->SetSizerAndFit(row);
         frame->Show();
-        pump(300);
+        pumpEvents(300);
         editor->Init();
         interactions->resetTransformations();
         editor->Refresh();
-        pump(500);
+        pumpEvents(500);
     }
-    ~Scene() { frame->Destroy(); pump(50); delete interactions; }
+    ~Scene() { frame->Destroy(); pumpEvents(50); delete interactions; }
 
     static void paint(wxGLVolumeRender* canvas)
     {
@@ -158,6 +144,7 @@ void render3D(benchmark::State& state, UINT32 noise)
     }
     state.counters["pixels"] = VIEW_SIZE * VIEW_SIZE;
     state.counters["cpu_ms_per_frame"] = 1000.0 * (processCpuSeconds() - cpuStart) / state.iterations();
+    reportPeakMemory(state);
     // ORVO_BENCH_SHOT=<prefix> keeps the last frame as <prefix><noise>.png, to
     // check its quality by eye.
     if (const char* shot = std::getenv("ORVO_BENCH_SHOT")) {
@@ -179,15 +166,13 @@ void BM_Render3D(benchmark::State& state)
 {
     render3D(state, 0);
 }
-BENCHMARK(BM_Render3D)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Render3D)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_Render3DBackgroundRemoved(benchmark::State& state)
 {
     render3D(state, 2800);
 }
-BENCHMARK(BM_Render3DBackgroundRemoved)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)
-    ->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Render3DBackgroundRemoved)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_RenderSlice(benchmark::State& state)
 {
@@ -195,31 +180,13 @@ void BM_RenderSlice(benchmark::State& state)
     for (auto _ : state)
         Scene::paint(scene->slice);
     state.counters["cpu_ms_per_frame"] = 1000.0 * (processCpuSeconds() - cpuStart) / state.iterations();
+    reportPeakMemory(state);
 }
-BENCHMARK(BM_RenderSlice)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
+BENCHMARK(BM_RenderSlice)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (!wxEntryStart(argc, argv))
-        return 2;
-    wxTheApp->CallOnInit();
-    wxGUIEventLoop loop;
-    wxEventLoopBase::SetActive(&loop);
-    scene = new Scene;
-    benchmark::RunSpecifiedBenchmarks();
-    delete scene;
-    wxEventLoopBase::SetActive(nullptr);
-    wxEntryCleanup();
-    return 0;
+    return runWindowBenchmarks(argc, argv, [] { scene = new Scene; }, [] { delete scene; });
 }

@@ -13,103 +13,22 @@
 #include <string>
 #include <vector>
 
-#include <wx/app.h>
-#include <wx/evtloop.h>
-#include <wx/init.h>
-#include <wx/utils.h>
-
-#include "ORVOMainWindow.h"
 #include "benchSupport.h"
+#include "benchWindow.h"
 #include "mesh.h"
 #include "orvoControlVolume.h"
 #include "orvoInteractions.h"
-#include "syntheticDicom.h"
 #include "wxGLVolumeRender.h"
 
 namespace {
 
-const unsigned DIM_X = 256, DIM_Y = 256, DIM_Z = 176;
-
-void pump(int ms)
-{
-    const wxLongLong end = wxGetLocalTimeMillis() + ms;
-    do {
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
-        wxTheApp->ProcessIdle();
-        wxMilliSleep(2);
-    } while (wxGetLocalTimeMillis() < end);
-}
-
-// The main window with its commands and parts within reach.
-class BenchWindow : public ORVOMainWindow {
-public:
-    BenchWindow() : ORVOMainWindow(nullptr) {}
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(this);
-        OnButtonClick(event);
-    }
-    Interactions* view() const { return interactions; }
-    wxGLVolumeRender* canvas3D() const { return image3DCanvas; }
-    wxGauge* gauge() const { return gauge_dialog->m_gaugeBar; }
-    DCMDataType* record() const { return data; }
-    ControlVolume* marks() const { return image3DCanvas->getControlVolume(); }
-
-protected:
-    void CloseWindow(wxCloseEvent&) override {}
-};
-
-void sendMouse(wxWindow* canvas, wxEventType type, int x, int y, bool rightDown)
-{
-    wxMouseEvent event(type);
-    event.SetEventObject(canvas);
-    event.SetId(canvas->GetId());
-    event.m_x = x;
-    event.m_y = y;
-    event.m_rightDown = rightDown;
-    canvas->GetEventHandler()->ProcessEvent(event);
-}
-
-struct Scene {
-    BenchWindow* window = nullptr;
-    int centreX = 0, centreY = 0;
+// The phantom window and a painted patch: a disc of half the visible head's
+// radius, covering about a quarter of it.
+struct Scene : PhantomScene {
     int patchRadius = 0;  // pixels
 
-    Scene()
-    {
-        const std::string dir = benchScratchDir("surface-phantom");
-        synthetic::writeHeadPhantom(dir, synthetic::makeHeadPhantom(DIM_X, DIM_Y, DIM_Z, 0.9375, 0.9375, 1.2));
-        window = new BenchWindow;
-        window->Show();
-        pump(300);
-        window->ImportDICOMDirectory(wxString::FromUTF8(dir));
-        pump(500);
-        drawFrame();
-        // The visible head: from the view's centre to the first pixel showing
-        // no surface; a disc of half that radius covers a quarter of it.
-        const int* vp = window->view()->getViewport(VOLUME3D);
-        centreX = vp[2] / 2;
-        centreY = vp[3] / 2;
-        int headRadius = 0;
-        float p[3];
-        while (centreX + headRadius < vp[2] && window->view()->getFragment3DPosition(centreX + headRadius, centreY, p))
-            ++headRadius;
-        patchRadius = headRadius / 2;
-    }
-    ~Scene()
-    {
-        window->Destroy();
-        pump(50);
-    }
+    Scene() { patchRadius = headRadius / 2; }
 
-    void drawFrame()
-    {
-        window->canvas3D()->Refresh(false);
-        window->canvas3D()->Update();
-        pump(20);
-    }
     // Paint command, a fresh frame for picking, and the ring of the patch
     // without its release.
     void strokeWithoutRelease()
@@ -161,7 +80,7 @@ void BM_StrokeRelease(benchmark::State& state)
     state.counters["patch_radius_px"] = scene->patchRadius;
     reportPeakMemory(state);
 }
-BENCHMARK(BM_StrokeRelease)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_StrokeRelease)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The surface building alone, on the grid the stroke left (filled again).
 void BM_MakeMeshFromPaintedSamples(benchmark::State& state)
@@ -181,6 +100,7 @@ void BM_MakeMeshFromPaintedSamples(benchmark::State& state)
         scene->window->view()->MakeMeshFromPaintedSamples(DATRAW_USHORT, W, H, grid.data());
     }
     state.counters["vertices"] = static_cast<double>(scene->vertices());
+    reportPeakMemory(state);
 }
 BENCHMARK(BM_MakeMeshFromPaintedSamples)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -192,7 +112,7 @@ void BM_Crop(benchmark::State& state)
         scene->strokeWithoutRelease();
         scene->release();
         vertices = scene->vertices();
-        pump(20);
+        pumpEvents(20);
         state.ResumeTiming();
         scene->window->command(wxID_CurvilinearReformattingCrop);
     }
@@ -202,7 +122,7 @@ void BM_Crop(benchmark::State& state)
     state.counters["coded_voxels"] = static_cast<double>(codedVoxels());
     reportPeakMemory(state);
 }
-BENCHMARK(BM_Crop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Crop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // Where Crop's time goes: one whole-volume upload of the control volume (Crop
 // makes three: clearing DEPTH, clearing the surface marks, and after slicing),
@@ -220,7 +140,7 @@ void BM_Slicing(benchmark::State& state)
         state.PauseTiming();
         scene->strokeWithoutRelease();
         scene->release();
-        pump(20);
+        pumpEvents(20);
         scene->window->view()->setInteractionMode(REFORMATTING);
         state.ResumeTiming();
         scene->window->view()->CurvilinearSlicing(DATRAW_USHORT);
@@ -228,27 +148,9 @@ void BM_Slicing(benchmark::State& state)
 }
 BENCHMARK(BM_Slicing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 }  // namespace
-
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (!wxEntryStart(argc, argv))
-        return 2;
-    wxTheApp->CallOnInit();
-    wxGUIEventLoop loop;
-    wxEventLoopBase::SetActive(&loop);
-    scene = new Scene;
-    benchmark::RunSpecifiedBenchmarks();
-    delete scene;
-    wxEventLoopBase::SetActive(nullptr);
-    wxEntryCleanup();
-    return 0;
+    return runWindowBenchmarks(argc, argv, [] { scene = new Scene; }, [] { delete scene; });
 }
