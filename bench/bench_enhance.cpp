@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "benchSupport.h"
 #include "orvoEnhance.h"
 
 namespace {
@@ -75,6 +76,7 @@ void runEnhance(benchmark::State& state, const std::vector<char>& source, UINT16
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * DIM_X * DIM_Y * DIM_Z);
+    reportPeakMemory(state);
 }
 
 void BM_EnhanceHead16(benchmark::State& state)

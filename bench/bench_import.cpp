@@ -1,5 +1,6 @@
 // Import of a directory of 176 single-frame 256 x 256 16-bit slices (a typical
-// head MR series), generated once into a scratch directory.
+// head MR series), generated once into a scratch directory: the import alone,
+// and the import followed by the enhancement, as the import command runs them.
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "benchSupport.h"
+#include "orvoEnhance.h"
 #include "orvoImport.h"
 #include "syntheticDicom.h"
 
@@ -57,6 +59,22 @@ void BM_ImportDirectory256x256x176(benchmark::State& state)
     reportPeakMemory(state);
 }
 BENCHMARK(BM_ImportDirectory256x256x176)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImportEnhance256x256x176(benchmark::State& state)
+{
+    const std::string& dir = seriesDir();
+    for (auto _ : state) {
+        Import import(dir);
+        DCMDataType* d = import.getDataStruct();
+        if (d->dim[2] != 176 || d->rawData == nullptr)
+            state.SkipWithError("import failed");
+        Enhance enhance(d);
+        benchmark::DoNotOptimize(d->rawData);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(256) * 256 * 176 * 2);
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_ImportEnhance256x256x176)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
