@@ -6,11 +6,14 @@ set -eu
 BUILD_PKGS="build-essential cmake pkg-config libwxgtk3.2-dev libgdcm-dev libgdcm-tools \
 libglew-dev libglu1-mesa-dev libgl1-mesa-dri libgtest-dev libbenchmark-dev"
 TEST_PKGS="xvfb xauth openbox xdotool wmctrl imagemagick x11-utils clang libclang-rt-14-dev"
+# tools/bench.sh: the virtual display for the drawing benchmarks, jq for their JSON.
+BENCH_PKGS="xvfb xauth openbox jq"
 
 want="$BUILD_PKGS"
-if [ "${1:-}" = "--test" ]; then
-    want="$want $TEST_PKGS"
-fi
+case "${1:-}" in
+--test) want="$want $TEST_PKGS" ;;
+--bench) want="$want $BENCH_PKGS" ;;
+esac
 
 missing=""
 for p in $want; do
