@@ -18,7 +18,7 @@ REPS=${ORVO_BENCH_REPETITIONS:-5}
 JOBS=${JOBS:-2}
 FILTER=${ORVO_BENCH_FILTER:-.}
 
-./tools/install-deps.sh --bench
+./tools/install-deps.sh --bench >&2
 
 # Rows: label | program | benchmark | needs a display (1) or not (0).
 ROWS='Import + enhancement, 256x256x176 16-bit series|bench_import|BM_ImportEnhance256x256x176|0
