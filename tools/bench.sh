@@ -82,7 +82,7 @@ printf '%s\n' "$ROWS" | while IFS='|' read -r label program name display; do
     if "$@" >"$OUT/$name.log" 2>&1 && [ -s "$json" ]; then
         line=$(summarise "$json")
     else
-        line="failed	exit status or output missing; see $OUT/$name.log"
+        line="failed	the program failed; the end of its output is on standard error"
         tail -n 5 "$OUT/$name.log" >&2 || true
     fi
     printf '%s\t%s\n' "$label" "$line" >>"$SUMMARY"
