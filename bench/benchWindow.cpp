@@ -1,5 +1,6 @@
 #include "benchWindow.h"
 
+#include <filesystem>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -56,12 +57,12 @@ void sendMouse(wxWindow* canvas, wxEventType type, int x, int y, bool rightDown)
 PhantomScene::PhantomScene()
 {
     const unsigned columns = 256, rows = 256, slices = 176;
-    const std::string dir = benchScratchDir("head-phantom");
-    synthetic::writeHeadPhantom(dir, synthetic::makeHeadPhantom(columns, rows, slices, 0.9375, 0.9375, 1.2));
+    seriesDir = benchScratchDir("head-phantom");
+    synthetic::writeHeadPhantom(seriesDir, synthetic::makeHeadPhantom(columns, rows, slices, 0.9375, 0.9375, 1.2));
     window = new BenchWindow;
     window->Show();
     pumpEvents(300);
-    window->ImportDICOMDirectory(wxString::FromUTF8(dir));
+    window->ImportDICOMDirectory(wxString::FromUTF8(seriesDir));
     pumpEvents(500);
     drawFrame();
     const int* vp = window->view()->getViewport(VOLUME3D);
@@ -76,6 +77,9 @@ PhantomScene::~PhantomScene()
 {
     window->Destroy();
     pumpEvents(50);
+    // The per-process folder above the series (see benchScratchDir).
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(seriesDir).parent_path(), ec);
 }
 
 void PhantomScene::drawFrame()

@@ -5,6 +5,7 @@
 #define ORVO_BENCH_WINDOW_H
 
 #include <functional>
+#include <string>
 
 #include <wx/gauge.h>
 
@@ -44,7 +45,9 @@ struct PhantomScene {
     BenchWindow* window = nullptr;
     int centreX = 0, centreY = 0;  // centre of the 3D view, window pixels
     int headRadius = 0;            // pixels from the centre to the head's visible edge, along +x
+    std::string seriesDir;
 
+    // Writes the series into a scratch folder, which the destructor removes.
     PhantomScene();
     ~PhantomScene();
     // Repaints the 3D view now (its depth buffer then serves picking).
