@@ -15,33 +15,10 @@
 #include "orvoControlVolume.h"
 #include "orvoDataSet.h"
 #include "orvoInteractions.h"
+#include "orvoLocalPath.h"
 #include "wxGLVolumeRender.h"
 
 namespace {
-
-// `path` in the 8-bit form the C library opens files with: the locale's
-// multibyte encoding, or the file-name encoding when the locale cannot hold
-// the name (a C locale and a non-ASCII name). False when neither can.
-bool toLocalPath(const wxString& path, std::string& local)
-{
-    const wxMBConv* conversions[] = {&wxConvLibc, wxConvFileName};
-    for (const wxMBConv* conversion : conversions) {
-        const wxCharBuffer buffer = path.mb_str(*conversion);
-        if (buffer.data() && (buffer.length() > 0 || path.empty())) {
-            local.assign(buffer.data(), buffer.length());
-            return true;
-        }
-    }
-    return false;
-}
-
-wxString fromLocalPath(const std::string& local)
-{
-    wxString text(local.c_str(), wxConvLibc);
-    if (text.empty() && !local.empty())
-        text = wxString(local.c_str(), *wxConvFileName);
-    return text;
-}
 
 void showSaveError(const wxString& file, const wxString& reason)
 {
