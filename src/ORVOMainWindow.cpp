@@ -20,6 +20,7 @@
 #include "orvoEnhance.h"
 #include "orvoImport.h"
 #include "orvoInteractions.h"
+#include "orvoLocalPath.h"
 #include "orvoTransferCanvas.h"
 
 // The same four connections the layout makes; both routes reach the same
@@ -47,22 +48,6 @@ std::string startupDirectory()
         return ".";
     }
     return cwd.string();
-}
-
-// `path` in the 8-bit form that the C library and GDCM open files with: the
-// locale's multibyte encoding, or the file-name encoding when the locale cannot
-// represent the name (a C locale and a non-ASCII name). False when neither can.
-bool toLocalPath(const wxString& path, std::string& local)
-{
-    const wxMBConv* conversions[] = {&wxConvLibc, wxConvFileName};
-    for (const wxMBConv* conversion : conversions) {
-        const wxCharBuffer buffer = path.mb_str(*conversion);
-        if (buffer.data() && (buffer.length() > 0 || path.empty())) {
-            local.assign(buffer.data(), buffer.length());
-            return true;
-        }
-    }
-    return false;
 }
 
 // The error box of the file import: no parent, OK only.
@@ -291,11 +276,7 @@ bool ORVOMainWindow::ImportDICOMFile(const wxString& path)
         return false;
     }
 
-    clearCanvas();
-    importDICOM(localPath);
-    initPipeline();
-    initCanvas();
-    EnableDependentControls(true);
+    replaceVolume(localPath);
     return true;
 }
 
@@ -309,12 +290,23 @@ bool ORVOMainWindow::ImportDICOMDirectory(const wxString& path)
                      _("Reading DICOM directory"), wxOK | wxICON_ERROR, nullptr);
         return false;
     }
+    replaceVolume(localPath);
+    // The importer reports why on standard error only; without this box a
+    // folder holding no usable series would just leave the views empty.
+    if (!data || static_cast<uint64_t>(data->dim[0]) * data->dim[1] * data->dim[2] == 0)
+        wxMessageBox(_("No DICOM series could be read from the directory: ") + path + wxT("\n") +
+                         _("The views stay empty."),
+                     _("Reading DICOM directory"), wxOK | wxICON_WARNING, nullptr);
+    return true;
+}
+
+void ORVOMainWindow::replaceVolume(const std::string& localPath)
+{
     clearCanvas();
     importDICOM(localPath);
     initPipeline();
     initCanvas();
     EnableDependentControls(true);
-    return true;
 }
 
 int ORVOMainWindow::getImageDim(std::string path)

@@ -41,6 +41,9 @@ public:
     // dispatcher's common tail (the redraw) should run.
     bool ImportDICOMFile(const wxString& path);
     bool ImportDICOMDirectory(const wxString& path);
+    // The common end of both import commands: replaces the volume by the
+    // series at the 8-bit `localPath` and rebuilds the views around it.
+    void replaceVolume(const std::string& localPath);
 
     // View operations.
     virtual void clearCanvas();

@@ -62,20 +62,31 @@ import_refused() {
     echo "ok - $2: the program goes on, working in the chosen file's folder"
 }
 
-# import_folder PATH WHAT: chooses PATH in the folder chooser; no box may
-# follow, and the program goes on working in that folder.
+# import_folder PATH WHAT [empty]: chooses PATH in the folder chooser. A folder
+# that holds a series gets no box; with "empty", the box saying that nothing
+# could be read must come, and OK closes it. Either way the program goes on
+# working in that folder.
 import_folder() {
     chooser=$(open_folder_chooser) || exit 1
     focus "$chooser"
     type_path_in_chooser "$1"
     wait_gone "$FOLDER_CHOOSER"
-    # Give a refusal box, which must not come, the time to show.
-    tries=20
-    while [ "$tries" -gt 0 ]; do
-        xdotool search --onlyvisible --name "$ERROR_BOX" >/dev/null 2>&1 && fail "$2: an error box appeared"
-        sleep 0.1
-        tries=$((tries - 1))
-    done
+    if [ "${3:-}" = empty ]; then
+        box=$(wait_window "$WARNING_BOX") || exit 1
+        echo "ok - $2: the box \"Reading DICOM directory\" says nothing was read"
+        focus "$box"
+        xdotool key Return
+        wait_gone "$WARNING_BOX"
+    else
+        # Give a box, which must not come, the time to show.
+        tries=20
+        while [ "$tries" -gt 0 ]; do
+            xdotool search --onlyvisible --name "$ERROR_BOX|$WARNING_BOX" >/dev/null 2>&1 &&
+                fail "$2: a box appeared"
+            sleep 0.1
+            tries=$((tries - 1))
+        done
+    fi
     expect_alive "$2"
     [ "$(working_dir)" = "$(cd "$1" && pwd -P)" ] ||
         fail "$2: working directory $(working_dir), expected $1"
@@ -112,9 +123,9 @@ else
     echo "skip - real MR data not found: the 2D image case is not run"
 fi
 
-# Folders: one without any DICOM file gives an empty volume without a crash;
-# then a real series.
-import_folder "$scratch/not-dicom" "a folder without DICOM files"
+# Folders: one without any DICOM file gives an empty volume without a crash,
+# and a box says so; then a real series.
+import_folder "$scratch/not-dicom" "a folder without DICOM files" empty
 if [ -n "$data" ]; then
     import_folder "$data/axial-fieldmap" "a real series of slices"
 else

@@ -296,13 +296,18 @@ TEST_F(ImportCommands, DirectoryImportReplacesTheRecord)
 }
 
 // The folder is not examined before the import: an empty one yields a record
-// of zero size, and the views are still rebuilt.
+// of zero size, the views are still rebuilt, and a box says nothing was read.
 TEST_F(ImportCommands, EmptyDirectoryGivesARecordOfZeroSize)
 {
     const std::string empty = dir + "/empty";
     std::filesystem::create_directories(empty);
+    const wxString path = wxString::FromUTF8(empty);
     bool imported = false;
-    imported = window->ImportDICOMDirectory(wxString::FromUTF8(empty));
+    wxTEST_DIALOG(imported = window->ImportDICOMDirectory(path),
+                  ExpectBox("Reading DICOM directory",
+                            "No DICOM series could be read from the directory: " + path +
+                                "\nThe views stay empty.",
+                            wxICON_WARNING));
     EXPECT_TRUE(imported);
     EXPECT_EQ(window->steps, IMPORT_STEPS);
     ASSERT_NE(window->record(), nullptr);
