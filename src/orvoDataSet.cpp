@@ -339,13 +339,29 @@ DataSetHeader makeDataSetHeader(const DCMDataType& data, int noiseThreshold)
     return header;
 }
 
+namespace {
+
+// A text field as one header line can hold it. DICOM pads odd-length values
+// with a NUL, which has no place in a text file, and a line break inside a
+// name would start a line of its own that the reader takes for another key.
+std::string headerText(const std::string& value)
+{
+    std::string text = value.substr(0, value.find('\0'));
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return text;
+}
+
+}  // namespace
+
 std::string formatDataSetHeader(const DataSetHeader& header)
 {
     std::ostringstream out;
     out.imbue(std::locale::classic());
-    out << PATIENTNAME_STRING << ':' << header.patient << '\n'
-        << SERIEDESCRIPTION_STRING << ':' << header.series_description << '\n'
-        << SERIEUID_STRING << ':' << header.series_UID << '\n'
+    out << PATIENTNAME_STRING << ':' << headerText(header.patient) << '\n'
+        << SERIEDESCRIPTION_STRING << ':' << headerText(header.series_description) << '\n'
+        << SERIEUID_STRING << ':' << headerText(header.series_UID) << '\n'
         << DIM_STRING << ':' << header.dim[0] << ' ' << header.dim[1] << ' ' << header.dim[2] << '\n'
         << SPACE_STRING << ':' << header.space[0] << ' ' << header.space[1] << ' ' << header.space[2]
         << '\n'

@@ -150,7 +150,8 @@ TEST_F(DataSetWindow, RoundTripGivesBackTheSavedVolume)
     EXPECT_EQ(record->highbit, saved.highbit);
     EXPECT_EQ(record->buffer_length, saved.buffer_length);
     EXPECT_EQ(record->dtype, saved.dtype);
-    EXPECT_EQ(record->series_UID, saved.series_UID);
+    // The text file keeps the UID without the NUL that pads an odd-length value.
+    EXPECT_EQ(record->series_UID, saved.series_UID.substr(0, saved.series_UID.find('\0')));
     ASSERT_NE(record->rawData, nullptr);
     EXPECT_TRUE(std::string(record->rawData, record->buffer_length) == raw);
     EXPECT_TRUE(controlVolumeBytes(record) == ctr);

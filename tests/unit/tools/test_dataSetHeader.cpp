@@ -1,9 +1,11 @@
 // The data-set header text: exact lines written, and how lines are read back.
+#include <algorithm>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,48 @@ TEST(DataSetHeaderFormat, ReadsBackWhatItWrites)
     // Writing what was read gives the same text again.
     EXPECT_EQ(formatDataSetHeader(read), formatDataSetHeader(written));
 }
+
+// Text fields come from the DICOM files as they are: a NUL of the value's
+// padding must not reach the text file, and a line break in a name must not
+// make a line the reader would take for another key.
+struct TextFieldCase {
+    const char* name;
+    std::string value;
+    std::string readBack;  // the reader keeps a text field's first word
+};
+
+class TextFieldTest : public testing::TestWithParam<TextFieldCase> {};
+
+TEST_P(TextFieldTest, WrittenOnOneLineAndReadBack)
+{
+    const TextFieldCase& c = GetParam();
+    DataSetHeader header = makeDataSetHeader(headRecord(), 0);
+    header.patient = c.value;
+    header.series_description = c.value;
+    header.series_UID = c.value;
+    const std::string text = formatDataSetHeader(header);
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13);
+
+    DataSetHeader read;
+    parseDataSetHeader(text, &read);
+    EXPECT_EQ(read.patient, c.readBack);
+    EXPECT_EQ(read.series_description, c.readBack);
+    EXPECT_EQ(read.series_UID, c.readBack);
+    EXPECT_EQ(read.dim[0], header.dim[0]);
+    EXPECT_EQ(read.keysRead, HEADER_ALL_KEYS);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataSetHeaderFormat, TextFieldTest,
+    testing::ValuesIn(std::vector<TextFieldCase>{
+        {"Plain", "1.2.840.99", "1.2.840.99"},
+        {"OddUidPaddedWithNul", std::string("1.2.840.99.1\0", 13), "1.2.840.99.1"},
+        {"NulInTheMiddle", std::string("ab\0cd", 5), "ab"},
+        {"NameWithLineBreakAndKey", "Doe\nDIM:1 1 1", "Doe"},
+        {"CarriageReturn", "Doe\r\n", "Doe"},
+    }),
+    [](const testing::TestParamInfo<TextFieldCase>& info) { return info.param.name; });
 
 // Decimal points must not follow the process locale, which the toolkit sets
 // from the environment; a comma would make every spacing read back as whole mm.
