@@ -16,6 +16,8 @@
 #include <wx/init.h>
 #include <wx/modalhook.h>
 
+#include "guiSupport.h"
+
 namespace {
 
 
@@ -73,6 +75,9 @@ int main(int argc, char** argv)
     if (!wxEntryStart(argc, argv))
         return 2;
     wxTheApp->CallOnInit();
+    // The display's window manager starts beside this program; a frame shown
+    // before it runs is taken over and resized a moment later.
+    waitForWindowManager();
     ::testing::AddGlobalTestEnvironment(new GuiGuards);
     int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();

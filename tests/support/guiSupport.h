@@ -4,10 +4,23 @@
 
 #include <functional>
 
+class wxFrame;
+class wxWindow;
+
 // Processes pending events (paints, sizes, posted events) for about `ms` milliseconds.
 void pumpEvents(int ms = 50);
 
 // Processes events until `done` answers true or `timeoutMs` passes; returns `done()`.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Waits, once per process, until the X server's window manager answers, so
+// that it does not take a shown frame over (unmap, reframe, resize it) in the
+// middle of a test. Without wmctrl there is nothing to ask and nothing to wait for.
+void waitForWindowManager();
+
+// Shows `frame` and waits until `panel` (one that the window manager's
+// take-over resizes) has kept one non-empty size for a while. A volume
+// imported before that gets views and an editor laid out at a passing size.
+void showAndSettle(wxFrame* frame, wxWindow* panel);
 
 #endif

@@ -20,43 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int SIZE_CHECK_MS = 50;
-const int STEADY_CHECKS = 6;     // the panel's size unchanged this many checks in a row
-const int SETTLE_TIMEOUT_MS = 10000;
 const int PALETTE_COLOURS = 256;
 
 }  // namespace
-
-void waitForWindowManager()
-{
-    static bool waited = false;
-    if (waited)
-        return;
-    waited = true;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const int status = std::system("wmctrl -m >/dev/null 2>&1");
-        if (status == 0 || !WIFEXITED(status) || WEXITSTATUS(status) == 127)
-            return;
-        wxMilliSleep(100);
-    }
-}
-
-void showAndSettle(wxFrame* frame, wxWindow* panel)
-{
-    waitForWindowManager();
-    frame->Show();
-    wxSize last;
-    int steady = 0;
-    waitUntil(
-        [panel, &last, &steady] {
-            pumpEvents(SIZE_CHECK_MS);
-            const wxSize size = panel->GetClientSize();
-            steady = (size == last && size.x > 0 && size.y > 0) ? steady + 1 : 0;
-            last = size;
-            return steady >= STEADY_CHECKS;
-        },
-        SETTLE_TIMEOUT_MS);
-}
 
 wxRect frameArea(wxFrame* frame)
 {

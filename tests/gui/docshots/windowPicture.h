@@ -13,15 +13,6 @@
 
 #include "viewsProbe.h"
 
-// Waits, once per process, until the X server's window manager answers, so
-// that it does not take a shown frame over (and resize it) in the middle of a
-// test. Without wmctrl there is nothing to ask and nothing to wait for.
-void waitForWindowManager();
-
-// Shows `frame` and waits until `panel` (a panel that the window manager's
-// take-over resizes) has kept one non-empty size for a while.
-void showAndSettle(wxFrame* frame, wxWindow* panel);
-
 // The screen rectangle of `frame` from the top of its menu bar to the bottom
 // of its status bar: the window as the program draws it, without the window
 // manager's title bar and borders.

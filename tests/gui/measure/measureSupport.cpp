@@ -3,58 +3,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <sys/wait.h>
-
 #include <wx/filename.h>
 
 #include "guiSupport.h"
 #include "syntheticDicom.h"
 #include "testData.h"
 
-namespace {
-
-const int SIZE_CHECK_MS = 50;
-const int STEADY_CHECKS = 6;  // the frame's size unchanged this many checks in a row
-
-// The test's X server starts its window manager beside the test program; a
-// frame shown before it runs is taken over (unmapped, reframed, resized) a
-// moment later. Waits, once per process, until a manager answers; without
-// wmctrl there is nothing to ask and nothing to wait for.
-void waitForWindowManager()
-{
-    static bool waited = false;
-    if (waited)
-        return;
-    waited = true;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const int status = std::system("wmctrl -m >/dev/null 2>&1");
-        if (status == 0 || !WIFEXITED(status) || WEXITSTATUS(status) == 127)
-            return;
-        wxMilliSleep(100);
-    }
-}
-
-}  // namespace
-
 MeasureProbe* openWindow()
 {
-    waitForWindowManager();
     MeasureProbe* window = new MeasureProbe;
     window->SetSize(1000, 760);
-    window->Show();
-    // While the window manager takes the frame over, the frame passes through
-    // a size a few pixels high; a volume imported then gets a zero-sized
-    // editor whose colour table stays empty (nothing shows in the 3D view).
-    // So wait until the editor's panel has kept one non-empty size a while.
-    wxSize last;
-    int steady = 0;
-    waitUntil([window, &last, &steady] {
-        pumpEvents(SIZE_CHECK_MS);
-        const wxSize panel = window->editorPanel()->GetClientSize();
-        steady = (panel == last && panel.x > 0 && panel.y > 0) ? steady + 1 : 0;
-        last = panel;
-        return steady >= STEADY_CHECKS;
-    });
+    showAndSettle(window, window->editorPanel());
     return window;
 }
 

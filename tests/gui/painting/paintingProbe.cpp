@@ -99,8 +99,7 @@ PaintingProbe* ToolsWindow::window = nullptr;
 void ToolsWindow::SetUpTestSuite()
 {
     window = new PaintingProbe;
-    window->Show();
-    pumpEvents(200);
+    showAndSettle(window, window->editorPanel());
     ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writePhantomFolder(makeScratchDir("painting")))));
     pumpEvents(300);
     window->editor()->Refresh();
