@@ -52,6 +52,25 @@ wxTextCtrl* makeReadOnlyBox(wxWindow* parent, wxWindowID id, const wxString& val
     return box;
 }
 
+// GTK 3 entries pad their text far more than the toolkits these widths were
+// chosen for, and a box narrower than its longest value shows a clipped
+// number ("50" of a slice count of 120 read as "0 of 20"). Widens `box` so
+// that `digits` digits show; a box that is wide enough keeps its size.
+void widenForDigits(wxTextCtrl* box, int digits)
+{
+    const int need = box->GetSizeFromTextSize(box->GetTextExtent(wxString('0', digits))).x;
+    wxSize min = box->GetMinSize();
+    if (min.x < need) {
+        min.x = need;
+        box->SetMinSize(min);
+    }
+    wxSize max = box->GetMaxSize();
+    if (max.x != wxDefaultCoord && max.x < need) {
+        max.x = need;
+        box->SetMaxSize(max);
+    }
+}
+
 // What differs between the three slice groups.
 struct SliceGroupTexts {
     wxWindowID titleId, drawId, clipId, maximizeId, panelId, scrollId;
@@ -102,11 +121,13 @@ SliceGroupWindows buildSliceGroup(wxWindow* parent, const SliceGroupTexts& t)
     slices->Add(w.sliceLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
     w.currentSlice = makeReadOnlyBox(w.topBar, wxID_ANY, wxEmptyString, wxTE_RIGHT, t.boxMinSize, t.boxMaxSize);
     w.currentSlice->SetMaxLength(3);
+    widenForDigits(w.currentSlice, 3);
     slices->Add(w.currentSlice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
     w.ofLabel = new wxStaticText(w.topBar, wxID_ANY, _("of"));
     slices->Add(w.ofLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
     w.totalSlices = makeReadOnlyBox(w.topBar, wxID_ANY, wxEmptyString, wxTE_RIGHT, t.boxMinSize, t.boxMaxSize);
     w.totalSlices->SetMaxLength(3);
+    widenForDigits(w.totalSlices, 3);
     slices->Add(w.totalSlices, 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
     bar->Add(slices, 0, wxALIGN_CENTER_VERTICAL, 0);
 
@@ -322,6 +343,7 @@ wxSizer* MainWindow::BuildToolbarRow()
     m_textBrushSize = new wxTextCtrl(this, wxID_BrushSizeText, wxT("1"), wxDefaultPosition, wxSize(20, -1),
                                      wxTE_READONLY);
     m_textBrushSize->SetMaxLength(1);
+    widenForDigits(m_textBrushSize, 1);
     m_textBrushSize->Enable(false);
     bSizer131->Add(m_textBrushSize, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     m_staticText2711 = new wxStaticText(this, wxID_ANY, _("mm"));
@@ -428,6 +450,7 @@ void MainWindow::BuildCurvilinearPage()
                                                         wxT("0"), wxDefaultPosition, wxSize(30, -1),
                                                         wxTE_READONLY);
     m_textCurvilinearReformattingDepth->SetMaxLength(2);
+    widenForDigits(m_textCurvilinearReformattingDepth, 2);
     m_textCurvilinearReformattingDepth->Enable(false);
     depth->Add(m_textCurvilinearReformattingDepth, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     m_staticText27111 = new wxStaticText(m_panelCurvRefThumb, wxID_ANY, _("mm"));
@@ -672,10 +695,12 @@ void MainWindow::BuildTransferFunctionGroup()
     lbl_tfX = new wxStaticText(m_panelGroupTF, wxID_ANY, _("X"));
     row4->Add(lbl_tfX, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     txt_tfX = makeReadOnlyBox(m_panelGroupTF, wxID_ANY, wxEmptyString, wxTE_RIGHT, wxSize(50, 15), wxSize(50, 15));
+    widenForDigits(txt_tfX, 5);
     row4->Add(txt_tfX, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     lbl_tfY = new wxStaticText(m_panelGroupTF, wxID_ANY, _("Y"));
     row4->Add(lbl_tfY, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     txt_tfY = makeReadOnlyBox(m_panelGroupTF, wxID_ANY, wxEmptyString, wxTE_RIGHT, wxSize(50, 15), wxSize(50, 15));
+    widenForDigits(txt_tfY, 5);
     row4->Add(txt_tfY, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     column->Add(row4, 0, wxEXPAND, 0);
 

@@ -415,6 +415,36 @@ INSTANTIATE_TEST_SUITE_P(Layout, TextBoxTest,
                                            BoxCase{"m_textCtrlCoronalTotalSlices", true}),
                          [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.member); });
 
+// Each read-only number box shows its longest value unclipped, whatever
+// padding the toolkit's entries take.
+struct DigitsCase {
+    const char* member;
+    int digits;
+};
+std::ostream& operator<<(std::ostream& out, const DigitsCase& c) { return out << c.member; }
+
+class DigitsTest : public ::testing::TestWithParam<DigitsCase> {};
+
+TEST_P(DigitsTest, LongestValueFits)
+{
+    wxTextCtrl* box = dynamic_cast<wxTextCtrl*>(LayoutProbe::control(GetParam().member)(sharedWindow()));
+    ASSERT_NE(box, nullptr);
+    const int need = box->GetSizeFromTextSize(box->GetTextExtent(wxString('0', GetParam().digits))).x;
+    EXPECT_GE(box->GetSize().x, need);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, DigitsTest,
+                         ::testing::Values(DigitsCase{"m_textBrushSize", 1},
+                                           DigitsCase{"m_textCurvilinearReformattingDepth", 2},
+                                           DigitsCase{"txt_tfX", 5}, DigitsCase{"txt_tfY", 5},
+                                           DigitsCase{"m_textCtrlTransversalCurrentSlice", 3},
+                                           DigitsCase{"m_textCtrlTransversalTotalSlices", 3},
+                                           DigitsCase{"m_textCtrlSagittalCurrentSlice", 3},
+                                           DigitsCase{"m_textCtrlSagittalTotalSlices", 3},
+                                           DigitsCase{"m_textCtrlCoronalCurrentSlice", 3},
+                                           DigitsCase{"m_textCtrlCoronalTotalSlices", 3}),
+                         [](const ::testing::TestParamInfo<DigitsCase>& info) { return std::string(info.param.member); });
+
 // Fonts that differ from the frame's: small help texts and measurement buttons.
 struct FontCase {
     const char* member;
