@@ -49,8 +49,7 @@ protected:
         dir = makeScratchDir("commands-" + currentTestName());
         good = dir + "/good";
         window = new DataSetProbe;
-        window->Show();
-        pumpEvents(100);
+        showAndSettle(window, window->editorPanel());
         ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(smallSeriesFolder())));
         ASSERT_TRUE(window->SaveORVOdataFiles(wxString::FromUTF8(good)));
         ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(phantomFolder())));

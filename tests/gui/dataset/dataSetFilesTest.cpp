@@ -70,8 +70,7 @@ protected:
     void SetUp() override
     {
         window = new DataSetProbe;
-        window->Show();
-        pumpEvents(100);
+        showAndSettle(window, window->editorPanel());
         dir = makeScratchDir("dataset-" + currentTestName());
     }
     void TearDown() override

@@ -20,8 +20,7 @@ protected:
     static void SetUpTestSuite()
     {
         window = new ViewsProbe;
-        window->Show();
-        pumpEvents(200);
+        showAndSettle(window, window->editorPanel());
         const std::string dir = makeScratchDir("navigation");
         ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writePhantomFolder(dir))));
         pumpEvents(300);

@@ -41,9 +41,11 @@ const double SURFACE_TOLERANCE_VOXELS = 2;
 // are truncated to voxels (up to one deeper) and stamped one voxel either
 // side. Deeper steps overwrite shallower ones, so most voxels carry the code
 // of a step that lay up to two voxels below them, while the last step's layer
-// reaches up to three voxels below that step's surface.
+// reaches up to three voxels below that step's surface; where the pick put
+// the surface adds its own share, which depends on the view's pixel grid.
+const double PICK_TOLERANCE_VOXELS = 0.75;
 const double CODE_DEPTH_LAG_STEPS = 0.5;
-const double CODE_DEPTH_TOLERANCE_STEPS = 3;
+const double CODE_DEPTH_TOLERANCE_STEPS = 3 + PICK_TOLERANCE_VOXELS;
 const double CENTRAL_RADIUS_VOXELS = 8;
 // Coded voxels may reach this far beyond the disc's footprint, in voxels. In
 // front of the head: the surface starts 10 steps out along normals slanted up
@@ -51,7 +53,6 @@ const double CENTRAL_RADIUS_VOXELS = 8;
 // surface only narrows as it goes in: the brush box and a voxel of rounding.
 const double FOOTPRINT_MARGIN_VOXELS = 2 * INITIAL_DISPLACE * 0.5 + 2;
 const double TISSUE_FOOTPRINT_MARGIN_VOXELS = 2;
-const double PICK_TOLERANCE_VOXELS = 0.75;
 
 // Slicing steps until the depth passes MAX_DEPTH, and the code of the last.
 int slicingSteps()
@@ -83,8 +84,7 @@ protected:
         phantom.skullRadii[2] = z[1] * N;
         phantom.brainRadii[2] = z[2] * N;
         window = new CropProbe;
-        window->Show();
-        pumpEvents(200);
+        showAndSettle(window, window->editorPanel());
         const std::string dir = makeScratchDir("paint-and-crop");
         synthetic::writeHeadPhantom(dir, phantom);
         ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(dir)));
@@ -592,8 +592,7 @@ protected:
     static void SetUpTestSuite()
     {
         window = new CropProbe;
-        window->Show();
-        pumpEvents(200);
+        showAndSettle(window, window->editorPanel());
         const std::string dir = makeScratchDir("worked-example");
         synthetic::SeriesOptions options;
         options.columns = 256;

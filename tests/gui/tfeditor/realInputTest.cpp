@@ -19,8 +19,7 @@ const int INPUT_MS = 80;  // for the X server and the toolkit to deliver each in
 TEST(RealInput, ShiftClickInTheMainWindowAddsAPoint)
 {
     ViewsProbe* window = new ViewsProbe;
-    window->Show();
-    pumpEvents(200);
+    showAndSettle(window, window->editorPanel());
     ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writePhantomFolder(makeScratchDir("tf-input")))));
     window->Raise();
     pumpEvents(400);

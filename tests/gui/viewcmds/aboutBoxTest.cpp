@@ -60,8 +60,7 @@ TEST(AboutBox, HelpMenuShowsTheNativeBox)
     ASSERT_TRUE(listToplevels && freeList && title && visible && comments && version && website && authors && respond);
 
     CommandWindow* window = new CommandWindow;
-    window->Show();
-    pumpEvents(100);
+    showAndSettle(window, window->editorPanel());
     window->menu(window->aboutId());
 
     const std::string wanted = "About " + orvoAboutInfo().GetName().utf8_string();

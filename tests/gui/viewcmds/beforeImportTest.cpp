@@ -22,8 +22,7 @@ protected:
     {
         saved = Interactions::intParams;
         window = new CommandWindow;
-        window->Show();
-        pumpEvents(100);
+        showAndSettle(window, window->editorPanel());
     }
     void TearDown() override
     {

@@ -23,8 +23,7 @@ protected:
     static void SetUpTestSuite()
     {
         window = new CommandWindow;
-        window->Show();
-        pumpEvents(200);
+        showAndSettle(window, window->editorPanel());
         const std::string dir = makeScratchDir("view-commands");
         ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writePhantomFolder(dir))));
         pumpEvents(300);

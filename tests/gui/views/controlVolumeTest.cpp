@@ -155,8 +155,7 @@ protected:
     void SetUp() override
     {
         window = new ViewsProbe;
-        window->Show();
-        pumpEvents(100);
+        showAndSettle(window, window->editorPanel());
         const std::string folder = makeScratchDir("textures") + "/series";
         wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         synthetic::SeriesOptions options;

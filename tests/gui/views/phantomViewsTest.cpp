@@ -45,8 +45,7 @@ protected:
     {
         phantom = synthetic::makeHeadPhantom();
         window = new ViewsProbe;
-        window->Show();
-        pumpEvents(200);
+        showAndSettle(window, window->editorPanel());
         const std::string dir = makeScratchDir("phantom-views");
         ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writePhantomFolder(dir))));
         pumpEvents(300);

@@ -36,8 +36,7 @@ protected:
     {
         window = new ViewsProbe;
         window->SetSize(1000, 760);
-        window->Show();
-        pumpEvents(100);
+        showAndSettle(window, window->editorPanel());
         dir = makeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override

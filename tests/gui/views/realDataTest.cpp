@@ -71,8 +71,7 @@ TEST_P(RealSeries, ShowsAHeadInAllFourViews)
     ORVO_REQUIRE_SHARED_DATA();
     const SeriesCase& c = GetParam();
     ViewsProbe* window = new ViewsProbe;
-    window->Show();
-    pumpEvents(100);
+    showAndSettle(window, window->editorPanel());
     const wxString path = wxString::FromUTF8(sharedDataPath(c.entry));
     const bool imported = c.singleFile ? window->ImportDICOMFile(path) : window->ImportDICOMDirectory(path);
     ASSERT_TRUE(imported);

@@ -18,8 +18,7 @@ namespace {
 TEST(UnusableGL, WindowStaysUsableAndDrawsNothing)
 {
     ViewsProbe* window = new ViewsProbe;
-    window->Show();
-    pumpEvents(100);
+    showAndSettle(window, window->editorPanel());
     const std::string folder = makeScratchDir("unusable-gl") + "/series";
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     synthetic::SeriesOptions options;
