@@ -2,6 +2,7 @@
 // under the sanitizers, a parse must leave every field whose key it did not
 // meet untouched, and writing what was read must reach a fixed text after one
 // round (six significant digits read back as the same six digits).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -57,9 +58,11 @@ void checkUntouched(const DataSetHeader& h)
     if (!(keys & HEADER_NOISETHRESHOLD)) require(h.noiseThreshold == s.noiseThreshold);
 }
 
-// Text values that survive a write and a read: one token, no line end.
+// Text values that survive a write and a read: one token, no line end, and
+// nothing from a NUL on (the writer ends a value there, as DICOM pads with it).
 std::string asToken(std::string text)
 {
+    text.erase(std::min(text.find('\0'), text.size()));
     for (char& c : text)
         if (c == ' ' || c == '\n' || c == '\r')
             c = '_';
