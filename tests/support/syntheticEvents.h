@@ -4,6 +4,9 @@
 #ifndef ORVO_TEST_SYNTHETIC_EVENTS_H
 #define ORVO_TEST_SYNTHETIC_EVENTS_H
 
+#include <cmath>
+#include <vector>
+
 #include <wx/event.h>
 #include <wx/window.h>
 
@@ -39,6 +42,22 @@ inline void sendKey(wxWindow* window, wxEventType type, int keyCode)
     event.SetId(window->GetId());
     event.m_keyCode = keyCode;
     window->GetEventHandler()->ProcessEvent(event);
+}
+
+// Window pixels of a closed circle about one pixel apart, as a stroke around
+// an area passes them.
+inline std::vector<wxPoint> circlePoints(int cx, int cy, int radius)
+{
+    std::vector<wxPoint> points;
+    const int steps = static_cast<int>(std::ceil(2 * M_PI * radius * 2)) + 8;
+    for (int i = 0; i <= steps; ++i) {
+        const double a = 2 * M_PI * i / steps;
+        const wxPoint p(static_cast<int>(std::lround(cx + radius * std::cos(a))),
+                        static_cast<int>(std::lround(cy + radius * std::sin(a))));
+        if (points.empty() || points.back() != p)
+            points.push_back(p);
+    }
+    return points;
 }
 
 }  // namespace synthetic

@@ -24,6 +24,7 @@
 #include "mesh.h"
 #include "orvoDefs.h"
 #include "syntheticDicom.h"
+#include "syntheticEvents.h"
 #include "testData.h"
 #include "viewsProbe.h"
 #include "windowPicture.h"
@@ -58,21 +59,6 @@ const int TURN_MOTIONS = 2;
 // The rotation's first element falls below this once the head has turned
 // by more than about 8 degrees about the vertical.
 const float TURNED_COSINE = 0.99f;
-
-// Window pixels of the 3D view: a closed circle about one pixel apart.
-std::vector<wxPoint> circle(int cx, int cy, int radius)
-{
-    std::vector<wxPoint> points;
-    const int steps = static_cast<int>(std::ceil(2 * M_PI * radius * 2)) + 8;
-    for (int i = 0; i <= steps; ++i) {
-        const double a = 2 * M_PI * i / steps;
-        const wxPoint p(static_cast<int>(std::lround(cx + radius * std::cos(a))),
-                        static_cast<int>(std::lround(cy + radius * std::sin(a))));
-        if (points.empty() || points.back() != p)
-            points.push_back(p);
-    }
-    return points;
-}
 
 // The head phantom of the other view tests with soft edges: each layer
 // blends into the one outside it over EDGE_VOXELS, so that the renderer's
@@ -287,7 +273,7 @@ TEST_F(DocShots, CurvilinearCut)
     ASSERT_TRUE(waitForPicking());
     ASSERT_EQ(view()->getInteractionMode(), PAINTING);
     const int radius = static_cast<int>(RING_RADIUS_FRACTION * std::min(before.width, before.height));
-    const std::vector<wxPoint> ring = circle(centreX(), centreY(), radius);
+    const std::vector<wxPoint> ring = synthetic::circlePoints(centreX(), centreY(), radius);
     wxGLCanvas* canvas = window->canvas(VOLUME3D);
     sendMouse(canvas, wxEVT_RIGHT_DOWN, ring.front(), RIGHT_HELD);
     // The press asks the views for new frames, which the toolkit draws

@@ -36,20 +36,6 @@ void CropProbe::rightStroke(const std::vector<wxPoint>& points)
     sendMouse(canvas3D, wxEVT_RIGHT_UP, points.back(), false);
 }
 
-std::vector<wxPoint> circlePoints(int cx, int cy, int radius)
-{
-    std::vector<wxPoint> points;
-    const int steps = static_cast<int>(std::ceil(2 * M_PI * radius * 2)) + 8;
-    for (int i = 0; i <= steps; ++i) {
-        const double a = 2 * M_PI * i / steps;
-        const wxPoint p(static_cast<int>(std::lround(cx + radius * std::cos(a))),
-                        static_cast<int>(std::lround(cy + radius * std::sin(a))));
-        if (points.empty() || points.back() != p)
-            points.push_back(p);
-    }
-    return points;
-}
-
 size_t countMarks(const DCMDataType* data, int channel, UINT8 value)
 {
     const size_t voxels = static_cast<size_t>(data->dim[0]) * data->dim[1] * data->dim[2];

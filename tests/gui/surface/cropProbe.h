@@ -8,6 +8,7 @@
 
 #include <wx/gauge.h>
 
+#include "syntheticEvents.h"
 #include "viewsProbe.h"
 
 class CropProbe : public ViewsProbe {
@@ -30,8 +31,7 @@ public:
     void rightStroke(const std::vector<wxPoint>& points);
 };
 
-// Points of a closed circle, about one pixel apart.
-std::vector<wxPoint> circlePoints(int cx, int cy, int radius);
+using synthetic::circlePoints;
 
 // Number of voxels whose byte in `channel` is `value` / is not 0.
 size_t countMarks(const DCMDataType* data, int channel, UINT8 value);
