@@ -254,18 +254,21 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
                 return false;
             bits[2] = std::memcmp(v, "PALETTE", 7) == 0;
         }
-        if (bits != nullptr && (tag == 0x00280100u || tag == 0x00280101u) && length == 2) {
-            // Bits Allocated, Bits Stored
+        const bool pixelFormatElement =
+            tag == 0x00280002u || tag == 0x00280100u || tag == 0x00280101u;
+        if (pixelFormatElement && length != 0 && length != kUndefinedLength) {
+            // Samples per Pixel, Bits Allocated, Bits Stored. GDCM takes the
+            // first value of however many there are; a value of one byte leaves
+            // it a number it never read.
             unsigned char v[2];
-            if (!f.read(pos, 2, v))
+            if (length < 2 || !f.read(pos, 2, v))
                 return false;
-            bits[tag == 0x00280100u ? 0 : 1] = le16(v);
-        }
-        if (tag == 0x00280002u && length == 2) {   // Samples per Pixel
+            const uint32_t value = le16(v);
             // GDCM asserts on anything but 1, 3 or 4 samples.
-            unsigned char v[2];
-            if (!f.read(pos, 2, v) || (le16(v) != 1 && le16(v) != 3 && le16(v) != 4))
+            if (tag == 0x00280002u && value != 1 && value != 3 && value != 4)
                 return false;
+            if (bits != nullptr && tag != 0x00280002u)
+                bits[tag == 0x00280100u ? 0 : 1] = value;
         }
         if (sequence || length == kUndefinedLength) {
             // GDCM asserts on a Pixel Data sequence and, in explicit VR, on an

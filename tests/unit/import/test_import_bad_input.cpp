@@ -312,6 +312,37 @@ std::vector<EmptyCase> emptyCases()
              return path;
          },
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+        {"SamplesPerPixelAboveFourAsFirstOfTwoValues",
+         [](const std::string& dir) {
+             // GDCM reads only the first value, so a check of single values
+             // would let this through to its assertion.
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+                 gdcm::DataElement samples(gdcm::Tag(0x0028, 0x0002));  // Samples per Pixel
+                 samples.SetVR(gdcm::VR::US);
+                 samples.SetByteValue("\x05\x00\x01\x00", 4);
+                 ds.Replace(samples);
+             });
+             return path;
+         },
+         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+        {"EightAllocatedSevenStoredAsFirstOfTwoValues",
+         [](const std::string& dir) {
+             SeriesOptions o;
+             o.bitsAllocated = 8;
+             o.bitsStored = 8;
+             o.highBit = 7;
+             o.value = [](unsigned x, unsigned, unsigned) { return int64_t(x); };
+             const std::string path = synthetic::writeSliceSeries(dir, o)[0];
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+                 gdcm::DataElement stored(gdcm::Tag(0x0028, 0x0101));  // Bits Stored
+                 stored.SetVR(gdcm::VR::US);
+                 stored.SetByteValue("\x07\x00\x08\x00", 4);
+                 ds.Replace(stored);
+             });
+             return path;
+         },
+         1, {"Could not read image from: {path}\n"}},
         {"DataSetWithoutPreambleOrMetaHeader",
          [](const std::string& dir) {
              // Only the data set of a slice: GDCM would have to guess its encoding.
