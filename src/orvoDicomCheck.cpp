@@ -147,13 +147,22 @@ bool vrFitsElement(uint32_t tag, const unsigned char* vrBytes)
 }
 
 const uint32_t kUndefinedLength = 0xFFFFFFFFu;
+
+// The pixel format elements of the top-level data set, first values (0 when
+// absent).
+struct PixelFormatSeen {
+    uint32_t bitsAllocated = 0;
+    uint32_t bitsStored = 0;
+    uint32_t pixelRepresentation = 0;
+    bool palette = false;                          // PALETTE COLOR
+};
 const int kMaxNesting = 32;  // deeper sequences are refused rather than recursed into
 
 // Walks data elements from `pos`: up to `end` for a defined length, or up to
 // the item / sequence delimiter `stopTag` for an undefined one (then `pos`
 // ends past the delimiter). Explicit or implicit VR, little endian.
 bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, uint32_t stopTag,
-                  int depth, uint32_t* bits = nullptr);
+                  int depth, PixelFormatSeen* seen = nullptr);
 
 // Walks the items of a sequence whose value starts at `pos` with the given
 // length; for the fragments of encapsulated pixel data (`fragments`) the item
@@ -192,10 +201,9 @@ bool walkItems(FileBytes& f, uint64_t& pos, uint32_t length, bool explicitVR, in
     return length != kUndefinedLength && pos == end;
 }
 
-// `bits`, when given, receives the top-level Bits Allocated and Bits Stored
-// (each 0 when absent) and whether the image is PALETTE COLOR.
+// `seen`, when given, receives the top-level pixel format elements.
 bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, uint32_t stopTag,
-                  int depth, uint32_t* bits)
+                  int depth, PixelFormatSeen* seen)
 {
     if (depth > kMaxNesting)
         return false;
@@ -248,27 +256,34 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
             if (!startsWith("ACR-NEMA") && !startsWith("ACRNEMA") && !startsWith("MIPS 2.0"))
                 return false;
         }
-        if (bits != nullptr && tag == 0x00280004u && length >= 7) {  // Photometric Interpretation
+        if (seen != nullptr && tag == 0x00280004u && length >= 7) {  // Photometric Interpretation
             unsigned char v[7];
             if (!f.read(pos, 7, v))
                 return false;
-            bits[2] = std::memcmp(v, "PALETTE", 7) == 0;
+            seen->palette = std::memcmp(v, "PALETTE", 7) == 0;
         }
-        const bool pixelFormatElement =
-            tag == 0x00280002u || tag == 0x00280100u || tag == 0x00280101u;
+        const bool pixelFormatElement = tag == 0x00280002u || tag == 0x00280100u ||
+                                        tag == 0x00280101u || tag == 0x00280103u;
         if (pixelFormatElement && length != 0 && length != kUndefinedLength) {
-            // Samples per Pixel, Bits Allocated, Bits Stored. GDCM takes the
-            // first value of however many there are; a value of one byte leaves
-            // it a number it never read.
+            // Samples per Pixel, Bits Allocated, Bits Stored, Pixel
+            // Representation. GDCM takes the first value of however many there
+            // are; a value of one byte leaves it a number it never read.
             unsigned char v[2];
             if (length < 2 || !f.read(pos, 2, v))
                 return false;
-            const uint32_t value = le16(v);
+            uint32_t value = le16(v);
+            // GDCM reads some bit masks as the bit counts they stand for.
+            if (tag != 0x00280002u && tag != 0x00280103u)
+                value = value == 0xFFFF ? 16 : value == 0x0FFF ? 12 : value == 0x00FF ? 8 : value;
             // GDCM asserts on anything but 1, 3 or 4 samples.
             if (tag == 0x00280002u && value != 1 && value != 3 && value != 4)
                 return false;
-            if (bits != nullptr && tag != 0x00280002u)
-                bits[tag == 0x00280100u ? 0 : 1] = value;
+            if (seen != nullptr && tag == 0x00280100u)
+                seen->bitsAllocated = value;
+            if (seen != nullptr && tag == 0x00280101u)
+                seen->bitsStored = value;
+            if (seen != nullptr && tag == 0x00280103u)
+                seen->pixelRepresentation = value;
         }
         if (sequence || length == kUndefinedLength) {
             // GDCM asserts on a Pixel Data sequence and, in explicit VR, on an
@@ -300,7 +315,7 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
 // as the structure above can tell. `mediaStorage` and `transferSyntax` receive
 // the meta header's UIDs (empty when absent).
 bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std::string& transferSyntax,
-                        uint32_t bits[3])
+                        PixelFormatSeen& seen)
 {
     FileBytes f(path);
     if (!f.isOpen())
@@ -380,29 +395,32 @@ bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std:
         return false;                              // big endian (retired), deflated: not walked, not taken
     else
         explicitData = true;                       // Explicit VR Little Endian and the encapsulated syntaxes
-    bits[0] = bits[1] = bits[2] = 0;
-    return walkElements(f, pos, f.size(), explicitData, 0, 0, bits);
+    seen = PixelFormatSeen();
+    return walkElements(f, pos, f.size(), explicitData, 0, 0, &seen);
 }
 
 }  // namespace
 
 // How far GDCM may be trusted with a file. Besides the structure, its image
 // reader asserts when the meta header names a transfer syntax it does not know,
-// when Bits Allocated is absent or 0 or is 8 with fewer bits stored, and on some paths when the header names a
-// storage class that is no image; such
-// a file is still read by the plain reader (it sorts, and may be the header file
-// that is then refused as no image) but not by the image reader.
+// on some pixel formats (below), and on some paths when the header names a
+// storage class that is no image; such a file is still read by the plain reader
+// (it sorts, and may be the header file that is then refused as no image) but
+// not by the image reader.
 GdcmParse howToParse(const std::string& path)
 {
     std::string mediaStorage, transferSyntax;
-    uint32_t bits[3] = {0, 0, 0};  // Bits Allocated, Bits Stored, palette
-    if (!gdcmCanParseSafely(path, mediaStorage, transferSyntax, bits))
+    PixelFormatSeen seen;
+    if (!gdcmCanParseSafely(path, mediaStorage, transferSyntax, seen))
         return GdcmParse::Unsafe;
     // Without Bits Allocated GDCM's pixel format keeps 8 bits stored in 0
-    // allocated, and its decoder asserts on 8 allocated with fewer stored. A
-    // PALETTE COLOR image (no MR image; its voxels would be palette indices)
-    // makes it assert when the lookup tables are incomplete.
-    if (bits[0] == 0 || (bits[0] == 8 && bits[1] != 0 && bits[1] < 8) || bits[2] != 0)
+    // allocated, and its decoder asserts on 8 allocated with fewer stored; its
+    // scalar type asserts on signed single-bit pixels. A PALETTE COLOR image
+    // (no MR image; its voxels would be palette indices) makes it assert when
+    // the lookup tables are incomplete.
+    if (seen.bitsAllocated == 0 ||
+        (seen.bitsAllocated == 8 && seen.bitsStored != 0 && seen.bitsStored < 8) ||
+        (seen.bitsAllocated == 1 && seen.pixelRepresentation != 0) || seen.palette)
         return GdcmParse::PlainOnly;
     if (!transferSyntax.empty() &&
         gdcm::TransferSyntax::GetTSType(transferSyntax.c_str()) == gdcm::TransferSyntax::TS_END)

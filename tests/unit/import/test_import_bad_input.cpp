@@ -343,6 +343,35 @@ std::vector<EmptyCase> emptyCases()
              return path;
          },
          1, {"Could not read image from: {path}\n"}},
+        {"SignedSingleBitPixels",
+         [](const std::string& dir) {
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+                 ds.Replace(gdcm::Attribute<0x0028, 0x0100>{1}.GetAsDataElement());  // Bits Allocated
+                 ds.Replace(gdcm::Attribute<0x0028, 0x0101>{1}.GetAsDataElement());  // Bits Stored
+                 ds.Replace(gdcm::Attribute<0x0028, 0x0102>{0}.GetAsDataElement());  // High Bit
+                 ds.Replace(gdcm::Attribute<0x0028, 0x0103>{1}.GetAsDataElement());  // Pixel Representation
+             });
+             return path;
+         },
+         1, {"Could not read image from: {path}\n"}},
+        {"EightAllocatedAsBitMaskSevenStored",
+         [](const std::string& dir) {
+             // 0x00FF allocated is read by GDCM as 8, and 8 with 7 stored asserts.
+             SeriesOptions o;
+             o.bitsAllocated = 8;
+             o.bitsStored = 8;
+             o.highBit = 7;
+             o.value = [](unsigned x, unsigned, unsigned) { return int64_t(x); };
+             const std::string path = synthetic::writeSliceSeries(dir, o)[0];
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+                 ds.Replace(gdcm::Attribute<0x0028, 0x0100>{0x00FF}.GetAsDataElement());  // Bits Allocated
+                 ds.Replace(gdcm::Attribute<0x0028, 0x0101>{7}.GetAsDataElement());  // Bits Stored
+                 ds.Replace(gdcm::Attribute<0x0028, 0x0102>{6}.GetAsDataElement());  // High Bit
+             });
+             return path;
+         },
+         1, {"Could not read image from: {path}\n"}},
         {"DataSetWithoutPreambleOrMetaHeader",
          [](const std::string& dir) {
              // Only the data set of a slice: GDCM would have to guess its encoding.
