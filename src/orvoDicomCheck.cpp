@@ -149,12 +149,26 @@ bool vrFitsElement(uint32_t tag, const unsigned char* vrBytes)
 const uint32_t kUndefinedLength = 0xFFFFFFFFu;
 
 // The pixel format elements of the top-level data set, first values (0 when
-// absent).
+// absent or empty). When an element appears twice GDCM keeps the first one,
+// so only that one is recorded.
 struct PixelFormatSeen {
     uint32_t bitsAllocated = 0;
     uint32_t bitsStored = 0;
     uint32_t pixelRepresentation = 0;
     bool palette = false;                          // PALETTE COLOR
+
+    // True the first time `tag` (one of the four above) is met.
+    bool firstOf(uint32_t tag)
+    {
+        const uint32_t bit = tag == 0x00280004u ? 1u : tag == 0x00280100u ? 2u
+                           : tag == 0x00280101u ? 4u : 8u;
+        const bool first = (met & bit) == 0;
+        met |= bit;
+        return first;
+    }
+
+private:
+    uint32_t met = 0;
 };
 const int kMaxNesting = 32;  // deeper sequences are refused rather than recursed into
 
@@ -256,7 +270,9 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
             if (!startsWith("ACR-NEMA") && !startsWith("ACRNEMA") && !startsWith("MIPS 2.0"))
                 return false;
         }
-        if (seen != nullptr && tag == 0x00280004u && length >= 7) {  // Photometric Interpretation
+        // Photometric Interpretation
+        if (seen != nullptr && tag == 0x00280004u && seen->firstOf(tag) && length >= 7 &&
+            length != kUndefinedLength) {
             unsigned char v[7];
             if (!f.read(pos, 7, v))
                 return false;
@@ -264,6 +280,8 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
         }
         const bool pixelFormatElement = tag == 0x00280002u || tag == 0x00280100u ||
                                         tag == 0x00280101u || tag == 0x00280103u;
+        const bool record = seen != nullptr && tag != 0x00280002u && pixelFormatElement &&
+                            seen->firstOf(tag);
         if (pixelFormatElement && length != 0 && length != kUndefinedLength) {
             // Samples per Pixel, Bits Allocated, Bits Stored, Pixel
             // Representation. GDCM takes the first value of however many there
@@ -278,11 +296,11 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
             // GDCM asserts on anything but 1, 3 or 4 samples.
             if (tag == 0x00280002u && value != 1 && value != 3 && value != 4)
                 return false;
-            if (seen != nullptr && tag == 0x00280100u)
+            if (record && tag == 0x00280100u)
                 seen->bitsAllocated = value;
-            if (seen != nullptr && tag == 0x00280101u)
+            if (record && tag == 0x00280101u)
                 seen->bitsStored = value;
-            if (seen != nullptr && tag == 0x00280103u)
+            if (record && tag == 0x00280103u)
                 seen->pixelRepresentation = value;
         }
         if (sequence || length == kUndefinedLength) {

@@ -372,6 +372,25 @@ std::vector<EmptyCase> emptyCases()
              return path;
          },
          1, {"Could not read image from: {path}\n"}},
+        {"BitsStoredTwiceFirstFewerThanEight",
+         [](const std::string& dir) {
+             // GDCM keeps the first of two equal tags: the 7 bits stored placed
+             // ahead of the file's own 8 are what its decoder would see.
+             SeriesOptions o;
+             o.bitsAllocated = 8;
+             o.bitsStored = 8;
+             o.highBit = 7;
+             o.value = [](unsigned x, unsigned, unsigned) { return int64_t(x); };
+             const std::string path = synthetic::writeSliceSeries(dir, o)[0];
+             std::ifstream in(path, std::ios::binary);
+             std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             in.close();
+             const size_t at = bytes.find(std::string("\x28\x00\x00\x01US", 6));  // Bits Allocated
+             bytes.insert(at, std::string("\x28\x00\x01\x01US\x02\x00\x07\x00", 10));
+             std::ofstream(path, std::ios::binary) << bytes;
+             return path;
+         },
+         1, {"Could not read image from: {path}\n"}},
         {"DataSetWithoutPreambleOrMetaHeader",
          [](const std::string& dir) {
              // Only the data set of a slice: GDCM would have to guess its encoding.
