@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include <gdcmAttribute.h>
 #include <gdcmMediaStorage.h>
+#include <gdcmPhotometricInterpretation.h>
 #include <gdcmTransferSyntax.h>
 #include <gdcmVR.h>
 
@@ -270,13 +272,18 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
             if (!startsWith("ACR-NEMA") && !startsWith("ACRNEMA") && !startsWith("MIPS 2.0"))
                 return false;
         }
-        // Photometric Interpretation
-        if (seen != nullptr && tag == 0x00280004u && seen->firstOf(tag) && length >= 7 &&
+        // Photometric Interpretation, judged by GDCM's own parse: it stops at
+        // a NUL and takes any prefix of a name for the name ("P" is PALETTE
+        // COLOR).
+        if (seen != nullptr && tag == 0x00280004u && seen->firstOf(tag) && length != 0 &&
             length != kUndefinedLength) {
-            unsigned char v[7];
-            if (!f.read(pos, 7, v))
+            if (length > 1024)
+                return false;                      // no such name is that long
+            std::string value(length, '\0');
+            if (!f.read(pos, length, reinterpret_cast<unsigned char*>(&value[0])))
                 return false;
-            seen->palette = std::memcmp(v, "PALETTE", 7) == 0;
+            seen->palette = gdcm::PhotometricInterpretation::GetPIType(value.c_str()) ==
+                            gdcm::PhotometricInterpretation::PALETTE_COLOR;
         }
         const bool pixelFormatElement = tag == 0x00280002u || tag == 0x00280100u ||
                                         tag == 0x00280101u || tag == 0x00280103u;

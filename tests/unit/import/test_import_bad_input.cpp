@@ -302,6 +302,20 @@ std::vector<EmptyCase> emptyCases()
              return path;
          },
          1, {"Could not read image from: {path}\n"}},
+        {"PaletteColorNamedByAPrefix",
+         [](const std::string& dir) {
+             // GDCM reads the name only up to a NUL and takes "PALE" for
+             // PALETTE COLOR.
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+                 gdcm::DataElement pi(gdcm::Tag(0x0028, 0x0004));  // Photometric Interpretation
+                 pi.SetVR(gdcm::VR::CS);
+                 pi.SetByteValue("PALE\0\x01US\x02\0\x10\0", 12);
+                 ds.Replace(pi);
+             });
+             return path;
+         },
+         1, {"Could not read image from: {path}\n"}},
         {"SamplesPerPixelAboveFour",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
