@@ -156,14 +156,13 @@ const uint32_t kUndefinedLength = 0xFFFFFFFFu;
 struct PixelFormatSeen {
     uint32_t bitsAllocated = 0;
     uint32_t bitsStored = 0;
-    uint32_t pixelRepresentation = 0;
     bool palette = false;                          // PALETTE COLOR
 
-    // True the first time `tag` (one of the four above) is met.
+    // True the first time `tag` (Photometric Interpretation, Bits Allocated or
+    // Bits Stored) is met.
     bool firstOf(uint32_t tag)
     {
-        const uint32_t bit = tag == 0x00280004u ? 1u : tag == 0x00280100u ? 2u
-                           : tag == 0x00280101u ? 4u : 8u;
+        const uint32_t bit = tag == 0x00280004u ? 1u : tag == 0x00280100u ? 2u : 4u;
         const bool first = (met & bit) == 0;
         met |= bit;
         return first;
@@ -287,7 +286,7 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
         }
         const bool pixelFormatElement = tag == 0x00280002u || tag == 0x00280100u ||
                                         tag == 0x00280101u || tag == 0x00280103u;
-        const bool record = seen != nullptr && tag != 0x00280002u && pixelFormatElement &&
+        const bool record = seen != nullptr && (tag == 0x00280100u || tag == 0x00280101u) &&
                             seen->firstOf(tag);
         if (pixelFormatElement && length != 0 && length != kUndefinedLength) {
             // Samples per Pixel, Bits Allocated, Bits Stored, Pixel
@@ -307,8 +306,6 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
                 seen->bitsAllocated = value;
             if (record && tag == 0x00280101u)
                 seen->bitsStored = value;
-            if (record && tag == 0x00280103u)
-                seen->pixelRepresentation = value;
         }
         if (sequence || length == kUndefinedLength) {
             // GDCM asserts on a Pixel Data sequence and, in explicit VR, on an
@@ -365,7 +362,9 @@ bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std:
         explicitMeta = isLongVR(b + 4) || isShortVR(b + 4);
     }
 
-    // Group 0002, which GDCM reads element by element until another group.
+    // Group 0002, which GDCM reads element by element until another group,
+    // keeping the first of two equal tags.
+    bool mediaStorageMet = false, transferSyntaxMet = false;
     for (;;) {
         if (!f.read(pos, 8, b))
             return false;
@@ -398,7 +397,11 @@ bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std:
         if (pos + header + length > f.size())
             return false;
         const uint32_t element = le16(b + 2);
-        if ((element == 0x0002 || element == 0x0010) && length > 0 && length < 256) {
+        bool* met = element == 0x0002 ? &mediaStorageMet : element == 0x0010 ? &transferSyntaxMet : nullptr;
+        const bool first = met != nullptr && !*met;
+        if (met != nullptr)
+            *met = true;
+        if (first && length > 0 && length < 256) {
             // Media Storage SOP Class UID, Transfer Syntax UID
             std::string uid(length, '\0');
             if (!f.read(pos + header, length, reinterpret_cast<unsigned char*>(&uid[0])))
@@ -440,12 +443,13 @@ GdcmParse howToParse(const std::string& path)
         return GdcmParse::Unsafe;
     // Without Bits Allocated GDCM's pixel format keeps 8 bits stored in 0
     // allocated, and its decoder asserts on 8 allocated with fewer stored; its
-    // scalar type asserts on signed single-bit pixels. A PALETTE COLOR image
+    // scalar type and buffer length assert on some single-bit pixels, which no
+    // MR volume has anyway. A PALETTE COLOR image
     // (no MR image; its voxels would be palette indices) makes it assert when
     // the lookup tables are incomplete.
     if (seen.bitsAllocated == 0 ||
         (seen.bitsAllocated == 8 && seen.bitsStored != 0 && seen.bitsStored < 8) ||
-        (seen.bitsAllocated == 1 && seen.pixelRepresentation != 0) || seen.palette)
+        seen.bitsAllocated == 1 || seen.palette)
         return GdcmParse::PlainOnly;
     if (!transferSyntax.empty() &&
         gdcm::TransferSyntax::GetTSType(transferSyntax.c_str()) == gdcm::TransferSyntax::TS_END)

@@ -217,6 +217,30 @@ std::vector<EmptyCase> emptyCases()
              return path;
          },
          1, {"Could not read image from: {path}\n"}},
+        {"MetaHeaderNamesTwoStorageClasses",
+         [](const std::string& dir) {
+             // An MR slice whose meta header names a non-image class first and an
+             // unknown one second, over a data set of unknown class: GDCM keeps
+             // the first, and its image reader then asserts.
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             std::ifstream in(path, std::ios::binary);
+             std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             in.close();
+             const std::string mr("1.2.840.10008.5.1.4.1.1.4", 26);  // MR Image Storage, padded
+             const size_t data = bytes.rfind(mr);                     // the data set's copy
+             bytes.replace(data + 8, 5, "16570");
+             const size_t meta = bytes.find(mr);
+             bytes.replace(meta, 26, "1.2.840.10008.5.1.4.1.1.66");  // Raw Data Storage
+             const std::string second("\x02\x00\x02\x00UI\x08\x00" "1.2.3.4\0", 16);
+             bytes.insert(meta + 26, second);
+             unsigned char* groupLength = reinterpret_cast<unsigned char*>(&bytes[140]);
+             const uint32_t length = (groupLength[0] | groupLength[1] << 8) + uint32_t(second.size());
+             groupLength[0] = length & 0xFF;
+             groupLength[1] = (length >> 8) & 0xFF;
+             std::ofstream(path, std::ios::binary) << bytes;
+             return path;
+         },
+         1, {"Could not read image from: {path}\n"}},
         {"MetaHeaderUnknownVR",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
@@ -365,6 +389,22 @@ std::vector<EmptyCase> emptyCases()
                  ds.Replace(gdcm::Attribute<0x0028, 0x0101>{1}.GetAsDataElement());  // Bits Stored
                  ds.Replace(gdcm::Attribute<0x0028, 0x0102>{0}.GetAsDataElement());  // High Bit
                  ds.Replace(gdcm::Attribute<0x0028, 0x0103>{1}.GetAsDataElement());  // Pixel Representation
+             });
+             return path;
+         },
+         1, {"Could not read image from: {path}\n"}},
+        {"SingleBitColourPixels",
+         [](const std::string& dir) {
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+                 ds.Replace(gdcm::Attribute<0x0028, 0x0100>{1}.GetAsDataElement());  // Bits Allocated
+                 ds.Replace(gdcm::Attribute<0x0028, 0x0101>{1}.GetAsDataElement());  // Bits Stored
+                 ds.Replace(gdcm::Attribute<0x0028, 0x0102>{0}.GetAsDataElement());  // High Bit
+                 ds.Replace(gdcm::Attribute<0x0028, 0x0002>{3}.GetAsDataElement());  // Samples per Pixel
+                 gdcm::DataElement pi(gdcm::Tag(0x0028, 0x0004));  // Photometric Interpretation
+                 pi.SetVR(gdcm::VR::CS);
+                 pi.SetByteValue("RGB ", 4);
+                 ds.Replace(pi);
              });
              return path;
          },
