@@ -442,13 +442,14 @@ GdcmParse howToParse(const std::string& path)
     if (!gdcmCanParseSafely(path, mediaStorage, transferSyntax, seen))
         return GdcmParse::Unsafe;
     // Without Bits Allocated GDCM's pixel format keeps 8 bits stored in 0
-    // allocated, and its decoder asserts on 8 allocated with fewer stored; its
-    // scalar type and buffer length assert on some single-bit pixels, which no
-    // MR volume has anyway. A PALETTE COLOR image
+    // allocated. Its decoder clears the unused high bits only of 16-bit
+    // pixels: with fewer bits stored than allocated in any other size it
+    // asserts. Its scalar type and buffer length assert on some single-bit
+    // pixels, which no MR volume has anyway. A PALETTE COLOR image
     // (no MR image; its voxels would be palette indices) makes it assert when
     // the lookup tables are incomplete.
     if (seen.bitsAllocated == 0 ||
-        (seen.bitsAllocated == 8 && seen.bitsStored != 0 && seen.bitsStored < 8) ||
+        (seen.bitsAllocated != 16 && seen.bitsStored != 0 && seen.bitsStored < seen.bitsAllocated) ||
         seen.bitsAllocated == 1 || seen.palette)
         return GdcmParse::PlainOnly;
     if (!transferSyntax.empty() &&

@@ -393,6 +393,24 @@ std::vector<EmptyCase> emptyCases()
              return path;
          },
          1, {"Could not read image from: {path}\n"}},
+        {"TwelveAllocatedEightStoredWithHighBitsSet",
+         [](const std::string& dir) {
+             // GDCM clears unused high bits only in 16-bit pixels.
+             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+                 ds.Replace(gdcm::Attribute<0x0028, 0x0010>{2}.GetAsDataElement());  // Rows
+                 ds.Replace(gdcm::Attribute<0x0028, 0x0011>{4}.GetAsDataElement());  // Columns
+                 ds.Replace(gdcm::Attribute<0x0028, 0x0100>{12}.GetAsDataElement());  // Bits Allocated
+                 ds.Replace(gdcm::Attribute<0x0028, 0x0101>{8}.GetAsDataElement());  // Bits Stored
+                 ds.Replace(gdcm::Attribute<0x0028, 0x0102>{7}.GetAsDataElement());  // High Bit
+                 gdcm::DataElement pixels(gdcm::Tag(0x7fe0, 0x0010));  // Pixel Data
+                 pixels.SetVR(gdcm::VR::OW);
+                 pixels.SetByteValue(std::string(12, '\xff').data(), 12);
+                 ds.Replace(pixels);
+             });
+             return path;
+         },
+         1, {"Could not read image from: {path}\n"}},
         {"SingleBitColourPixels",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
