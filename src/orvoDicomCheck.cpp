@@ -154,15 +154,19 @@ const uint32_t kUndefinedLength = 0xFFFFFFFFu;
 // absent or empty). When an element appears twice GDCM keeps the first one,
 // so only that one is recorded.
 struct PixelFormatSeen {
+    uint32_t samplesPerPixel = 0;
     uint32_t bitsAllocated = 0;
     uint32_t bitsStored = 0;
-    bool palette = false;                          // PALETTE COLOR
+    // Photometric Interpretation as GDCM names it; PI_END when absent or empty,
+    // as when GDCM cannot name it.
+    gdcm::PhotometricInterpretation::PIType photometric = gdcm::PhotometricInterpretation::PI_END;
 
-    // True the first time `tag` (Photometric Interpretation, Bits Allocated or
-    // Bits Stored) is met.
+    // True the first time `tag` (Photometric Interpretation, Samples per Pixel,
+    // Bits Allocated or Bits Stored) is met.
     bool firstOf(uint32_t tag)
     {
-        const uint32_t bit = tag == 0x00280004u ? 1u : tag == 0x00280100u ? 2u : 4u;
+        const uint32_t bit = tag == 0x00280004u ? 1u : tag == 0x00280100u ? 2u
+                           : tag == 0x00280101u ? 4u : 8u;
         const bool first = (met & bit) == 0;
         met |= bit;
         return first;
@@ -281,12 +285,11 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
             std::string value(length, '\0');
             if (!f.read(pos, length, reinterpret_cast<unsigned char*>(&value[0])))
                 return false;
-            seen->palette = gdcm::PhotometricInterpretation::GetPIType(value.c_str()) ==
-                            gdcm::PhotometricInterpretation::PALETTE_COLOR;
+            seen->photometric = gdcm::PhotometricInterpretation::GetPIType(value.c_str());
         }
         const bool pixelFormatElement = tag == 0x00280002u || tag == 0x00280100u ||
                                         tag == 0x00280101u || tag == 0x00280103u;
-        const bool record = seen != nullptr && (tag == 0x00280100u || tag == 0x00280101u) &&
+        const bool record = seen != nullptr && tag != 0x00280103u && pixelFormatElement &&
                             seen->firstOf(tag);
         if (pixelFormatElement && length != 0 && length != kUndefinedLength) {
             // Samples per Pixel, Bits Allocated, Bits Stored, Pixel
@@ -302,6 +305,8 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
             // GDCM asserts on anything but 1, 3 or 4 samples.
             if (tag == 0x00280002u && value != 1 && value != 3 && value != 4)
                 return false;
+            if (record && tag == 0x00280002u)
+                seen->samplesPerPixel = value;
             if (record && tag == 0x00280100u)
                 seen->bitsAllocated = value;
             if (record && tag == 0x00280101u)
@@ -445,12 +450,15 @@ GdcmParse howToParse(const std::string& path)
     // allocated. Its decoder clears the unused high bits only of 16-bit
     // pixels: with fewer bits stored than allocated in any other size it
     // asserts. Its scalar type and buffer length assert on some single-bit
-    // pixels, which no MR volume has anyway. A PALETTE COLOR image
-    // (no MR image; its voxels would be palette indices) makes it assert when
-    // the lookup tables are incomplete.
+    // pixels, and its colour conversions (palette, RGB, YBR) on sizes and
+    // tables that do not fit. MR volumes are monochrome, of whole bytes.
+    using PI = gdcm::PhotometricInterpretation;
+    const bool monochrome = seen.photometric == PI::MONOCHROME1 || seen.photometric == PI::MONOCHROME2 ||
+                            (seen.photometric == PI::PI_END && seen.samplesPerPixel != 3 &&
+                             seen.samplesPerPixel != 4);
     if (seen.bitsAllocated == 0 ||
         (seen.bitsAllocated != 16 && seen.bitsStored != 0 && seen.bitsStored < seen.bitsAllocated) ||
-        seen.bitsAllocated == 1 || seen.palette)
+        seen.bitsAllocated == 1 || !monochrome)
         return GdcmParse::PlainOnly;
     if (!transferSyntax.empty() &&
         gdcm::TransferSyntax::GetTSType(transferSyntax.c_str()) == gdcm::TransferSyntax::TS_END)

@@ -411,6 +411,27 @@ std::vector<EmptyCase> emptyCases()
              return path;
          },
          1, {"Could not read image from: {path}\n"}},
+        {"ColourPixels",
+         [](const std::string& dir) {
+             // No MR volume; GDCM's colour conversions assert on sizes that do
+             // not fit, so colour images are not handed to its image reader.
+             SeriesOptions o;
+             o.bitsAllocated = 8;
+             o.bitsStored = 8;
+             o.highBit = 7;
+             o.value = [](unsigned x, unsigned, unsigned) { return int64_t(x); };
+             const std::string path = synthetic::writeSliceSeries(dir, o)[0];
+             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+                 ds.Replace(gdcm::Attribute<0x0028, 0x0002>{3}.GetAsDataElement());  // Samples per Pixel
+                 ds.Replace(gdcm::Attribute<0x0028, 0x0006>{0}.GetAsDataElement());  // Planar Configuration
+                 gdcm::DataElement pi(gdcm::Tag(0x0028, 0x0004));  // Photometric Interpretation
+                 pi.SetVR(gdcm::VR::CS);
+                 pi.SetByteValue("RGB ", 4);
+                 ds.Replace(pi);
+             });
+             return path;
+         },
+         1, {"Could not read image from: {path}\n"}},
         {"SingleBitColourPixels",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
