@@ -9,12 +9,12 @@
 //
 // Spaces: "texture" is 0..1 per axis across the volume; "model" is the box from
 // 0 to `extents` (texture = model * scaleFactor). Ray lengths are in model units.
-// Plane i of cursorPosition (0 sagittal, 1 coronal, 2 axial) fixes texture axis
-// r, s and t respectively.
+// Plane i of cursorPosition (0 sagittal, 1 coronal, 2 axial) holds the texture
+// axis SAGITTAL_TEXTURE_AXIS, CORONAL_TEXTURE_AXIS and AXIAL_TEXTURE_AXIS of
+// glslDefs.h constant (today z, x and y).
 
 uniform sampler1D TRANSFERFUNCTION;
 uniform sampler3D IMAGE3D;
-uniform sampler3D CONTROLVOLUME;
 
 uniform float stepSize;          // sampling distance asked for by the program, model units
 uniform float depth_slicing;     // curvilinear cut: codes below it are removed, texture units
@@ -80,25 +80,13 @@ float distanceToCubeExit(vec3 p, vec3 dir)
     return max(min(min(t.x, t.y), t.z), 0.0);
 }
 
-// The slice-plane coordinate of a texture point, in cursorPosition's order.
-vec3 planeCoordinates(vec3 tc)
-{
-    return vec3(tc.z, tc.x, tc.y);
-}
-
-// Texture-space direction component along each plane's axis, same order.
-vec3 planeDirections(vec3 dir)
-{
-    return vec3(dir.z, dir.x, dir.y);
-}
-
 // Narrows the ray segment [tNear, tFar] (model units from `entry`) to the side of
 // each flagged clipping plane that stays: Side1 keeps the part at or below the
 // plane's cursor position, Side2 the part at or above it.
 vec2 clipSegment(vec3 entry, vec3 dir, vec2 segment)
 {
     vec3 p0 = planeCoordinates(entry);
-    vec3 d = planeDirections(dir);
+    vec3 d = planeCoordinates(dir);
     for (int i = 0; i < 3; ++i) {
         float keepBelow = i == 0 ? float(clippingPlaneSide1.x) : (i == 1 ? float(clippingPlaneSide1.y) : float(clippingPlaneSide1.z));
         float keepAbove = i == 0 ? float(clippingPlaneSide2.x) : (i == 1 ? float(clippingPlaneSide2.y) : float(clippingPlaneSide2.z));
@@ -139,22 +127,6 @@ float sampleVolume(vec3 tc)
     return texture3D(IMAGE3D, tc).r;
 }
 
-// Mark of the control volume at `tc`: x = MARKUP tag, y = DEPTH code (0..255).
-vec2 sampleMarks(vec3 tc)
-{
-    vec4 texel = texture3D(CONTROLVOLUME, tc);
-    return floor(texel.rg * float(INT_FORMAT_BITS) + 0.5);
-}
-
-vec3 markColour(int tag)
-{
-    if (tag == TAG002) return vec3(0.0, 1.0, 1.0);   // painted surface
-    if (tag == TAG003) return vec3(1.0, 0.9, 0.0);   // point of reference
-    if (tag == TAG004) return vec3(0.1, 1.0, 0.1);   // point of interest
-    if (tag == TAG005) return vec3(1.0, 0.2, 1.0);   // measurement line
-    return vec3(1.0, 0.45, 0.0);                      // eraser stroke in progress
-}
-
 // Colour and opacity (not premultiplied, not yet step-corrected) of one sample.
 vec4 classify(float value, vec2 marks)
 {
@@ -164,7 +136,7 @@ vec4 classify(float value, vec2 marks)
     if (tag >= TAG002 && tag <= TAG006)
         return vec4(markColour(tag), MARK_ALPHA);
     // Curvilinear cut: voxels coded shallower than the chosen depth are gone.
-    if (marks.y > 0.0 && marks.y < depth_slicing * float(INT_FORMAT_BITS))
+    if (cutAway(marks.y, depth_slicing))
         return vec4(0.0);
     if (value < noise_threshold || value <= 0.0)
         return vec4(0.0);
@@ -215,7 +187,7 @@ float correctOpacity(float alpha, float stepRatio)
 vec3 planeCrossings(vec3 entry, vec3 dir, vec2 segment)
 {
     vec3 p0 = planeCoordinates(entry);
-    vec3 d = planeDirections(dir);
+    vec3 d = planeCoordinates(dir);
     ivec3 drawn = drawPlaneSide1 + drawPlaneSide2;
     vec3 t = vec3(NO_HIT);
     if (drawn.x != 0 && abs(d.x) > 1.0e-8) t.x = (cursorPosition.x - p0.x) / d.x;

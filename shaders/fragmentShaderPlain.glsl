@@ -4,12 +4,12 @@
 // control volume's marks over it and, when asked, the crosshair of the other
 // two slice planes.
 //
-// Plane i of cursorPosition (0 sagittal, 1 coronal, 2 axial) fixes texture axis
-// r, s and t respectively.
+// Plane i of cursorPosition (0 sagittal, 1 coronal, 2 axial) holds the texture
+// axis SAGITTAL_TEXTURE_AXIS, CORONAL_TEXTURE_AXIS and AXIAL_TEXTURE_AXIS of
+// glslDefs.h constant (today z, x and y).
 
 uniform sampler1D TRANSFERFUNCTION;
 uniform sampler3D IMAGE3D;
-uniform sampler3D CONTROLVOLUME;
 
 uniform float stepSize;
 uniform float depth_slicing;     // curvilinear cut depth, texture units
@@ -29,21 +29,6 @@ vec3 classify(float value)
     return texture1D(TRANSFERFUNCTION, value).rgb;
 }
 
-vec2 sampleMarks(vec3 tc)
-{
-    vec4 texel = texture3D(CONTROLVOLUME, tc);
-    return floor(texel.rg * float(INT_FORMAT_BITS) + 0.5);
-}
-
-vec3 markColour(int tag)
-{
-    if (tag == TAG002) return vec3(0.0, 1.0, 1.0);   // painted surface
-    if (tag == TAG003) return vec3(1.0, 0.9, 0.0);   // point of reference
-    if (tag == TAG004) return vec3(0.1, 1.0, 0.1);   // point of interest
-    if (tag == TAG005) return vec3(1.0, 0.2, 1.0);   // measurement line
-    return vec3(1.0, 0.45, 0.0);                      // eraser stroke in progress
-}
-
 vec3 applyMarks(vec3 colour, vec2 marks)
 {
     int tag = int(marks.x);
@@ -51,7 +36,7 @@ vec3 applyMarks(vec3 colour, vec2 marks)
         return colour * REMOVED_BRIGHTNESS;
     if (tag >= TAG002 && tag <= TAG006)
         return mix(colour, markColour(tag), MARK_WEIGHT);
-    if (marks.y > 0.0 && marks.y < depth_slicing * float(INT_FORMAT_BITS))
+    if (cutAway(marks.y, depth_slicing))
         return colour * REMOVED_BRIGHTNESS;
     return colour;
 }
@@ -60,7 +45,7 @@ vec3 applyMarks(vec3 colour, vec2 marks)
 bool onCrosshair(vec3 tc)
 {
     // Slice-plane coordinates of this pixel and their size per screen pixel.
-    vec3 planes = vec3(tc.z, tc.x, tc.y);
+    vec3 planes = planeCoordinates(tc);
     vec3 perPixel = fwidth(planes);
     vec3 distance = abs(planes - cursorPosition);
     // The view's own plane is constant over the quad (zero width), so it never

@@ -19,6 +19,12 @@ const int VOLUME3D = 3;
 const int TRANSFERCANVAS = 4;
 const int CONTROLMENU = 5;
 
+// Slice planes: the texture axis each plane holds constant (the axis its
+// slices are stacked along, and whose dim is its slice count).
+const int SAGITTAL_TEXTURE_AXIS = 2;  // Z
+const int CORONAL_TEXTURE_AXIS = 0;   // X
+const int AXIAL_TEXTURE_AXIS = 1;     // Y
+
 // Full scale of an 8-bit texel channel.
 const int INT_FORMAT_BITS = 255;
 
@@ -36,11 +42,14 @@ const int MARKUP = 0;  // X
 const int DEPTH = 1;   // Y
 
 #ifdef __cplusplus
+// The texture axis held constant by slice plane 0..2 (orvoSAGITTAL, orvoCORONAL, orvoAXIAL).
+constexpr int PLANE_TEXTURE_AXIS[3] = {SAGITTAL_TEXTURE_AXIS, CORONAL_TEXTURE_AXIS, AXIAL_TEXTURE_AXIS};
+
 // Uniform records; one class-wide instance of each lives in Interactions.
 typedef struct _GLSLFloatParams {
     float stepSize;
     float left, right, bottom, top, near, far;
-    float cursorPosition[3];  // sagittal, coronal, axial slice as a fraction of its axis
+    float cursorPosition[3];  // per plane (sagittal, coronal, axial): texture coordinate of its slice
     float depth_slicing;
     float noise_threshold;    // fraction of the largest stored value
 } GLSLFloatParams;
@@ -52,6 +61,42 @@ typedef struct _GLSLIntParams {
     int clippingPlaneSide2[3];
     int draw3DCrosshair;
 } GLSLIntParams;
+#else
+// ---- GLSL shared by both fragment shaders ----------------------------------
+
+uniform sampler3D CONTROLVOLUME;
+
+// The slice-plane coordinates of a texture point, in cursorPosition's order
+// (sagittal, coronal, axial).
+vec3 planeCoordinates(vec3 tc)
+{
+    return vec3(tc[SAGITTAL_TEXTURE_AXIS], tc[CORONAL_TEXTURE_AXIS], tc[AXIAL_TEXTURE_AXIS]);
+}
+
+// Mark of the control volume at texture point `tc`: x = MARKUP tag, y = DEPTH
+// code (0..255).
+vec2 sampleMarks(vec3 tc)
+{
+    vec4 texel = texture3D(CONTROLVOLUME, tc);
+    return floor(texel.rg * float(INT_FORMAT_BITS) + 0.5);
+}
+
+// Display colour of marks TAG002..TAG006.
+vec3 markColour(int tag)
+{
+    if (tag == TAG002) return vec3(0.0, 1.0, 1.0);   // painted surface
+    if (tag == TAG003) return vec3(1.0, 0.9, 0.0);   // point of reference
+    if (tag == TAG004) return vec3(0.1, 1.0, 0.1);   // point of interest
+    if (tag == TAG005) return vec3(1.0, 0.2, 1.0);   // measurement line
+    return vec3(1.0, 0.45, 0.0);                      // eraser stroke in progress
+}
+
+// True where the curvilinear cut has removed a voxel of depth code `code`
+// (0 = not reached by the cut) at cut depth `depth` (0..1 of the code range).
+bool cutAway(float code, float depth)
+{
+    return code > 0.0 && code < depth * float(INT_FORMAT_BITS);
+}
 #endif
 
 #endif
