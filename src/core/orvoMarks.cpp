@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
-namespace {
+#include "orvoSpaces.h"
 
-const UINT32 OUTSIDE_ANY_VOLUME = 0x80000000u;
+namespace {
 
 bool usableBuffer(const UINT8* controlVolume, UINT32 channel)
 {
@@ -26,14 +26,6 @@ uint64_t voxelsWithin(const UINT32 dim[3], size_t voxelCount)
     return count;
 }
 
-UINT32 mapCoordinateToVoxel(float position, UINT32 voxels)
-{
-    float scaled = position * static_cast<float>(voxels);
-    // The range of int32, exactly representable as floats.
-    if (!(scaled > -2147483648.0f && scaled < 2147483648.0f))
-        return OUTSIDE_ANY_VOLUME;
-    return static_cast<UINT32>(static_cast<int32_t>(scaled));
-}
 
 }  // namespace
 
@@ -93,9 +85,12 @@ void mapPositionToVoxel(const Point3D& point, const UINT32 dim[3], UINT32 voxel[
 {
     if (!dim || !voxel)
         return;
-    voxel[0] = mapCoordinateToVoxel(point.vx, dim[0]);
-    voxel[1] = mapCoordinateToVoxel(point.vy, dim[1]);
-    voxel[2] = mapCoordinateToVoxel(point.vz, dim[2]);
+    // Unsigned on purpose: an index just outside wraps, and the brush box
+    // around it still reaches the voxels it covers inside (stampBrush).
+    const VoxelIndex v = MapTextureToVoxel(TexturePoint{point.vx, point.vy, point.vz}, dim);
+    voxel[0] = static_cast<UINT32>(v.x);
+    voxel[1] = static_cast<UINT32>(v.y);
+    voxel[2] = static_cast<UINT32>(v.z);
 }
 
 void clearControlVolumeChannel(UINT8* controlVolume, size_t voxelCount, UINT32 channel, UINT8 tag)
@@ -125,8 +120,8 @@ float measureDistanceMm(const Point3D& p1, const Point3D& p2, const UINT32 dim[3
     auto unplaced = [](const Point3D& p) { return p.vx == -1 && p.vy == -1 && p.vz == -1; };
     if (unplaced(p1) || unplaced(p2) || !dim || !space)
         return -1;
-    float dx = std::fabs(p2.vx - p1.vx) * static_cast<float>(dim[0]) * space[0];
-    float dy = std::fabs(p2.vy - p1.vy) * static_cast<float>(dim[1]) * space[1];
-    float dz = std::fabs(p2.vz - p1.vz) * static_cast<float>(dim[2]) * space[2];
+    const float dx = MapTextureToMm(std::fabs(p2.vx - p1.vx), dim[0], space[0]);
+    const float dy = MapTextureToMm(std::fabs(p2.vy - p1.vy), dim[1], space[1]);
+    const float dz = MapTextureToMm(std::fabs(p2.vz - p1.vz), dim[2], space[2]);
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }

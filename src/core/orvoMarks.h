@@ -38,10 +38,11 @@ size_t stampBrush(UINT8* controlVolume, size_t voxelCount, const UINT32 dim[3],
                   const float space[3], UINT8 brushSizeMm, UINT32 x, UINT32 y, UINT32 z,
                   UINT32 channel, UINT8 tag);
 
-// Voxel indices of a position in normalised volume coordinates (0..1 across
-// each axis): trunc(v * dim) toward zero as a signed 32-bit value, then taken
-// as unsigned, so -0.5 voxel gives 0 and -1.5 voxels gives 0xFFFFFFFF. A value
-// that is not a number or lies beyond 32 bits maps to 0x80000000, outside any volume.
+// Voxel indices of a position in texture coordinates, by MapTextureToVoxel
+// (orvoSpaces.h), taken as unsigned 32-bit values: an index just below 0 wraps
+// (-1 gives 0xFFFFFFFF), so it lies outside every volume while a brush around
+// it still reaches in. A value that is not a number or lies beyond 2^31 voxels
+// maps to an index outside any volume.
 void mapPositionToVoxel(const Point3D& point, const UINT32 dim[3], UINT32 voxel[3]);
 
 // Sets `channel` to 0 in every voxel when `tag` is 0, otherwise only where it
@@ -54,8 +55,8 @@ void clearControlVolumeChannel(UINT8* controlVolume, size_t voxelCount, UINT32 c
 void replaceControlVolumeTag(UINT8* controlVolume, size_t voxelCount, UINT32 channel, UINT8 src,
                              UINT8 dst);
 
-// Distance between two points given in normalised volume coordinates, in
-// millimetres: per axis |p2 - p1| * dim * space in single precision, then the
+// Distance between two points given in texture coordinates, in
+// millimetres: per axis |p2 - p1| * dim * space (MapTextureToMm), then the
 // square root of the sum of their squares. -1 when either point is not placed
 // yet, that is its vx, vy and vz all equal -1 (and when dim or space is null).
 float measureDistanceMm(const Point3D& p1, const Point3D& p2, const UINT32 dim[3],

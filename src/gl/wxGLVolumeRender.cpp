@@ -14,6 +14,7 @@
 #include "orvoDefs.h"
 #include "orvoGL.h"
 #include "orvoInteractions.h"
+#include "orvoSpaces.h"
 #include "orvoVolume.h"
 
 GLuint wxGLVolumeRender::textureID[3] = {0, 0, 0};
@@ -107,8 +108,7 @@ wxGLVolumeRender::wxGLVolumeRender(wxWindow* parent, int* attribList, DCMDataTyp
     fp.top = 0.6f;
     fp.near = -3.0f;
     fp.far = 3.0f;
-    const float dimSum = static_cast<float>(data->dim[0]) + data->dim[1] + data->dim[2];
-    fp.stepSize = dimSum > 0.f ? (data->space[0] + data->space[1] + data->space[2]) / dimSum : 0.f;
+    fp.stepSize = nominalVoxelStep(*data);  // model units
     GLSLIntParams& ip = Interactions::intParams;
     for (int i = 0; i < 3; ++i)
         ip.drawPlaneSide1[i] = ip.drawPlaneSide2[i] = ip.clippingPlaneSide1[i] = ip.clippingPlaneSide2[i] = 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "orvoPicking.h"
+#include "orvoSpaces.h"
 #include "wxGLVolumeRender.h"
 
 GLSLFloatParams Interactions::floatParams = {};
@@ -54,9 +55,7 @@ Interactions::Interactions(DCMDataType* data)
     Quaternion_loadIdentity(&quatRot);
     Quaternion_loadIdentity(&quatGlobalRot);
 
-    const float spaceSum = data->space[0] + data->space[1] + data->space[2];
-    const float dimSum = static_cast<float>(data->dim[0]) + data->dim[1] + data->dim[2];
-    displace_offset = dimSum > 0.f ? spaceSum / dimSum : 0.f;
+    displace_offset = nominalVoxelStep(*data);
 }
 
 Interactions::~Interactions()

@@ -219,7 +219,7 @@ private:
     int clickPosition[2];    // window pixels, origin top left
     int previousPosition[2];
     InteractionMode interMode;
-    float displace_offset;   // texture units per pan / mesh step
+    float displace_offset;   // nominalVoxelStep: pan dead zone and mesh step, texture units
     UINT32 noiseThreshold;
     size_t volumeArrayLength = 0;
     unsigned vSize[3] = {0, 0, 0};

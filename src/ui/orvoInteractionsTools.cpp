@@ -14,6 +14,7 @@
 #include <wx/pen.h>
 
 #include "orvoControlVolume.h"
+#include "orvoSpaces.h"
 #include "orvoVolume.h"
 #include "wxGLVolumeRender.h"
 
@@ -22,14 +23,6 @@ namespace {
 // The painting trail: opaque cyan, 10 pixels wide.
 const int PAINT_PEN_WIDTH = 10;
 const wxColour PAINT_PEN_COLOUR(0, 255, 255, 255);
-
-// Voxel index along an axis of n voxels for texture coordinate t (0..1, as a
-// successful pick gives it): t * n truncated. The far face (t = 1) gives n,
-// one past the last voxel; the brush box is clipped at the volume's edges.
-UINT32 voxelIndex(float t, UINT32 n)
-{
-    return static_cast<UINT32>(t * static_cast<float>(n));
-}
 
 }  // namespace
 
@@ -188,8 +181,10 @@ void Interactions::eraserMouseMoved(wxMouseEvent& e)
     ControlVolume* controlVolume = controlVolumeOf3D();
     float picked[3];
     if (controlVolume && e.RightIsDown() && getFragment3DPosition(e.GetX(), e.GetY(), picked)) {
-        controlVolume->setTag(voxelIndex(picked[0], data->dim[0]), voxelIndex(picked[1], data->dim[1]),
-                              voxelIndex(picked[2], data->dim[2]), MARKUP, TAG006);
+        // A successful pick lies in 0..1, so the voxel is inside the volume.
+        const VoxelIndex v = MapTextureToVoxel(TexturePoint{picked[0], picked[1], picked[2]}, data->dim);
+        controlVolume->setTag(static_cast<UINT32>(v.x), static_cast<UINT32>(v.y), static_cast<UINT32>(v.z), MARKUP,
+                              TAG006);
         controlVolume->LoadControlVolume();
     }
     RefreshCanvas(VOLUME3D);

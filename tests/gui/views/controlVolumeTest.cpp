@@ -86,8 +86,9 @@ const StampCase stampCases[] = {
     {"CornerIsClipped", 9, TAG004, false, {0, 0, 0}, {0, 0, 0}, 5 * 5 * 3, 9},
     // A centre beyond the volume (wrapped negative index) marks nothing.
     {"OutsideMarksNothing", 9, TAG005, false, {0xFFFFFFF0u, 16, 8}, {0, 0, 0}, 0, 9},
-    // Position 1.0 maps to index dim: only the negative x offset (-1) lands.
-    {"PositionOneReachesOnlyTheLastVoxel", 3, TAG005, true, {0, 0, 0}, {1.0f, 0.5f, 0.5f}, 1 * 3 * 2, 3},
+    // Position 1.0 (the far face) is the last voxel: the box is clipped there,
+    // keeping its centre and negative x offset (-1).
+    {"PositionOneIsTheLastVoxel", 3, TAG005, true, {0, 0, 0}, {1.0f, 0.5f, 0.5f}, 2 * 3 * 2, 3},
     {"PositionInsideStampsWholeBox", 3, TAG006, true, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, 3 * 3 * 2, 3},
 };
 

@@ -171,17 +171,17 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const testing::TestParamInfo<StampCase>& info) { return info.param.name; });
 
-TEST(BrushStamp, PositionAtOneMapsToDimAndOnlyNegativeOffsetsLand)
+TEST(BrushStamp, PositionAtOneIsTheLastVoxelAndTheBoxIsClipped)
 {
     const size_t voxels = size_t(STAMP_DIM[0]) * STAMP_DIM[1] * STAMP_DIM[2];
     std::vector<UINT8> cv(voxels * 4, 0);
     UINT32 voxel[3];
     mapPositionToVoxel(position(1.0f, 0.5f, 0.5f), STAMP_DIM, voxel);
-    ASSERT_EQ(voxel[0], STAMP_DIM[0]);
+    ASSERT_EQ(voxel[0], STAMP_DIM[0] - 1);
     stampBrush(cv.data(), voxels, STAMP_DIM, STAMP_SPACE, 9, voxel[0], voxel[1], voxel[2], MARKUP, TAG);
     for (UINT32 x = 0; x < STAMP_DIM[0]; ++x) {
         size_t index = 4 * (x + (voxel[1] + voxel[2] * STAMP_DIM[1]) * STAMP_DIM[0]);
-        EXPECT_EQ(cv[index], x >= 16 ? TAG : 0) << "x " << x;
+        EXPECT_EQ(cv[index], x + 4 >= STAMP_DIM[0] - 1 ? TAG : 0) << "x " << x;
     }
 }
 
@@ -240,9 +240,10 @@ INSTANTIATE_TEST_SUITE_P(
         {"Origin", 0.0f, 256, 0},
         {"Middle", 0.5f, 256, 128},
         {"TruncatesDown", 0.999f, 256, 255},
-        {"OneIsOnePastTheEnd", 1.0f, 256, 256},
-        {"SmallNegativeTruncatesToZero", -0.001f, 256, 0},
-        {"NegativeWrapsUnsigned", -0.01f, 256, 0xFFFFFFFEu},
+        {"FarFaceIsTheLastVoxel", 1.0f, 256, 255},
+        {"JustBeyondTheFarFaceIsOutside", 1.001f, 256, 256},
+        {"SmallNegativeIsOneVoxelBelow", -0.001f, 256, 0xFFFFFFFFu},
+        {"NegativeRoundsDownAndWraps", -0.01f, 256, 0xFFFFFFFDu},
         {"NaNIsOutside", NOT_A_NUMBER, 256, 0x80000000u},
         {"BeyondInt32IsOutside", 1e10f, 256, 0x80000000u},
         {"FarNegativeIsOutside", -1e10f, 256, 0x80000000u},

@@ -1,0 +1,108 @@
+// The coordinate spaces of the program and the conversions between them.
+//
+// Every position that crosses a seam between parts of the program is in one
+// of these spaces; each conversion in use is written once, here, as
+// Map<From>To<To>.
+//
+// - Window pixels: integer pixel of a canvas as the toolkit reports it,
+//   origin top left, y down.
+// - GL window coordinates: origin bottom left, y up, in pixels; depth 0 (near
+//   plane) .. 1 (far plane). The depth buffer and viewports use this space.
+// - Model units: the space the volume box (0,0,0)..extents is drawn in; the
+//   longest side of the box (in millimetres) is 1 model unit.
+// - Texture coordinates: 0..1 along each volume axis, the 3D texture's own
+//   coordinates (texture = model * scaleFactors). Called "normalised volume
+//   coordinates" in older comments and carried by Point3D's vx, vy, vz.
+// - Voxel indices: integer x, y, z of rawData, 0..dim-1 per axis. Voxel i
+//   covers texture coordinates [i / dim, (i + 1) / dim); its centre lies at
+//   (i + 0.5) / dim.
+// - Millimetres: lengths along the volume's axes, texture * dim * space.
+#ifndef ORVO_SPACES_H
+#define ORVO_SPACES_H
+
+#include <cstdint>
+
+#include "orvoData.h"
+
+// A canvas pixel: origin top left, y down.
+struct WindowPixel {
+    int x = 0, y = 0;
+};
+
+// GL window coordinates: origin bottom left, y up (pixels); depth 0..1.
+struct GLWindowPoint {
+    double x = 0, y = 0, depth = 0;
+};
+
+// A point of the volume box in model units.
+struct ModelPoint {
+    float x = 0, y = 0, z = 0;
+};
+
+// A point of the volume in texture coordinates, 0..1 per axis.
+struct TexturePoint {
+    float x = 0, y = 0, z = 0;
+};
+
+// A voxel, or a position one or more voxels outside the volume (negative or
+// >= dim); isInside tells which.
+struct VoxelIndex {
+    int64_t x = 0, y = 0, z = 0;
+};
+
+// ---- Window pixels and GL window coordinates ------------------------------
+
+// The centre of window pixel p of a view `viewportHeight` pixels tall, at the
+// given depth. Pixel (0, 0) (top left) has its centre at GL (0.5, h - 0.5).
+GLWindowPoint MapWindowPixelToGLWindow(WindowPixel p, int viewportHeight, double depth);
+
+// Row of the GL depth buffer (rows counted from the bottom) that holds window
+// pixel row y (counted from the top) of a view `viewportHeight` pixels tall.
+inline int MapWindowRowToGLRow(int y, int viewportHeight)
+{
+    return viewportHeight - 1 - y;
+}
+
+// ---- Model units and texture coordinates -----------------------------------
+
+TexturePoint MapModelToTexture(ModelPoint p, const float scaleFactors[3]);
+ModelPoint MapTextureToModel(TexturePoint p, const float extents[3]);
+
+// ---- Texture coordinates and voxel indices ----------------------------------
+
+// The voxel that contains texture point t along an axis of n voxels:
+// floor(t * n). The far face (t = 1 exactly) belongs to the last voxel, n - 1;
+// positions outside 0..1 give indices outside 0..n-1 (negative or >= n), so
+// that a brush centred just outside can still reach in. A value that is not a
+// number, or lies beyond +-2^31 voxels, gives OUTSIDE_VOXEL (also outside
+// every volume when taken as an unsigned 32-bit index).
+const int64_t OUTSIDE_VOXEL = INT32_MIN;
+int64_t MapTextureToVoxel(float t, uint32_t n);
+VoxelIndex MapTextureToVoxel(TexturePoint t, const UINT32 dim[3]);
+
+// The texture coordinate of the centre of voxel i along an axis of n voxels:
+// (i + 0.5) / n. This is where a slice view samples slice i, so that it never
+// blends two neighbouring slices.
+float MapVoxelToTexture(int64_t i, uint32_t n);
+
+// True when the index lies in 0..dim-1 along every axis.
+bool isInside(const VoxelIndex& v, const UINT32 dim[3]);
+
+// ---- Millimetres ------------------------------------------------------------
+
+// The length in millimetres of texture offset d along an axis of n voxels of
+// `spacingMm` millimetres.
+inline float MapTextureToMm(float d, uint32_t n, float spacingMm)
+{
+    return d * static_cast<float>(n) * spacingMm;
+}
+
+// ---- Step sizes ---------------------------------------------------------------
+
+// About one voxel as a fraction of the volume: the sum of the spacings (mm)
+// over the sum of the voxel counts. It carries no unit of its own; the ray
+// caster uses it as its sampling step in model units and the pan and the
+// reformatting surface as a step in texture units. 0 for an empty record.
+float nominalVoxelStep(const DCMDataType& data);
+
+#endif
