@@ -472,7 +472,26 @@ bool Import::ReadImageMetadata(std::string filename, DCMDataType* data)
         return false;
     const gdcm::DataSet& ds = f.image.GetFile().GetDataSet();
     const gdcm::Image& image = f.image.GetImage();
+    ReadHeaderFields(ds, image, data);
+    return SizeAndAllocate(filename, image, data);
+}
 
+void Import::ReadHeaderFields(const gdcm::DataSet& ds, const gdcm::Image& image, DCMDataType* data)
+{
+    ReadIdentity(ds, data);
+    ReadImageSize(ds, data);
+    ReadPixelDescription(ds, data);
+    ReadSpacing(ds, data);
+    ReadOrientation(image, data);
+    if (!GetInterceptSlopeValueFromSequence(ds, kSharedFunctionalGroups, data) &&
+        !GetInterceptSlopeValueFromSequence(ds, kPerFrameFunctionalGroups, data)) {
+        data->slope = 1;
+        data->intercept = 0;
+    }
+}
+
+void Import::ReadIdentity(const gdcm::DataSet& ds, DCMDataType* data)
+{
     gdcm::Attribute<0x0010, 0x0010> patientName = {};        // Patient's Name
     if (readElement(ds, patientName))
         data->patient = patientName.GetValue();
@@ -482,6 +501,10 @@ bool Import::ReadImageMetadata(std::string filename, DCMDataType* data)
     gdcm::Attribute<0x0008, 0x103E> seriesDescription = {};  // Series Description
     if (readElement(ds, seriesDescription))
         data->series_description = seriesDescription.GetValue();
+}
+
+void Import::ReadImageSize(const gdcm::DataSet& ds, DCMDataType* data)
+{
     gdcm::Attribute<0x0028, 0x0011> columns = {};            // Columns
     if (readElement(ds, columns))
         data->dim[0] = columns.GetValue();
@@ -498,6 +521,10 @@ bool Import::ReadImageMetadata(std::string filename, DCMDataType* data)
             data->dim[2] = data->nfiles;
         }
     }
+}
+
+void Import::ReadPixelDescription(const gdcm::DataSet& ds, DCMDataType* data)
+{
     gdcm::Attribute<0x0028, 0x0100> bitsAllocated = {};      // Bits Allocated
     if (readElement(ds, bitsAllocated))
         data->bits_allocated = bitsAllocated.GetValue();
@@ -510,8 +537,11 @@ bool Import::ReadImageMetadata(std::string filename, DCMDataType* data)
     gdcm::Attribute<0x0028, 0x0103> pixelRepresentation = {};  // Pixel Representation
     if (readElement(ds, pixelRepresentation))
         data->pf = pixelRepresentation.GetValue();
+}
 
-    // Spacing: functional groups first, the top-level pair when both are there.
+// Functional groups first, the top-level pair when both are there.
+void Import::ReadSpacing(const gdcm::DataSet& ds, DCMDataType* data)
+{
     if (!GetSpacingValuesFromSequence(ds, kSharedFunctionalGroups, data))
         GetSpacingValuesFromSequence(ds, kPerFrameFunctionalGroups, data);
     gdcm::Attribute<0x0028, 0x0030> pixelSpacing = {};       // Pixel Spacing (row, column), mm
@@ -521,8 +551,11 @@ bool Import::ReadImageMetadata(std::string filename, DCMDataType* data)
         data->space[1] = static_cast<float>(pixelSpacing.GetValue(0));
         data->space[2] = static_cast<float>(sliceThickness.GetValue());
     }
+}
 
-    // Orientation and origin as the image reader derives them (patient space).
+// Orientation and origin as the image reader derives them (patient space).
+void Import::ReadOrientation(const gdcm::Image& image, DCMDataType* data)
+{
     const double* cosines = image.GetDirectionCosines();
     for (int i = 0; i < 3; ++i) {
         data->orientation[0][i] = static_cast<float>(cosines[i]);
@@ -532,13 +565,13 @@ bool Import::ReadImageMetadata(std::string filename, DCMDataType* data)
     const double* origin = image.GetOrigin();
     for (int i = 0; i < 3; ++i)
         data->image_position[i] = static_cast<float>(origin[i]);
+}
 
-    if (!GetInterceptSlopeValueFromSequence(ds, kSharedFunctionalGroups, data) &&
-        !GetInterceptSlopeValueFromSequence(ds, kPerFrameFunctionalGroups, data)) {
-        data->slope = 1;
-        data->intercept = 0;
-    }
-
+// The record's buffers are sized from the first file and the file count; a
+// header whose own pixels cannot fill that size, or a volume the header
+// describes as larger than the buffer, is refused rather than trusted.
+bool Import::SizeAndAllocate(const std::string& filename, const gdcm::Image& image, DCMDataType* data)
+{
     // Storage type and voxel count per pixel scalar type.
     DataType dtype;
     uint64_t divisor;
@@ -558,9 +591,6 @@ bool Import::ReadImageMetadata(std::string filename, DCMDataType* data)
     default: dtype = DATRAW_UNKNOWN; divisor = 1; break;
     }
 
-    // The record's buffers are sized from the first file and the file count; a
-    // header whose own pixels cannot fill that size, or a volume the header
-    // describes as larger than the buffer, is refused rather than trusted.
     const uint64_t sliceBytes = decodedLength(image);
     const uint64_t totalBytes = sliceBytes * data->nfiles;
     const uint64_t voxels = uint64_t(data->dim[0]) * data->dim[1] * data->dim[2];

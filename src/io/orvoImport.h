@@ -9,6 +9,7 @@
 
 namespace gdcm {
 class DataSet;
+class Image;
 class Tag;
 }
 
@@ -38,6 +39,15 @@ private:
     // gdcm::Defs parameter: GDCM's global Defs assert unless its XML resource
     // files were loaded, and nothing here needs them.)
     bool ReadImageMetadata(std::string filename, DCMDataType* data);
+    // The steps of ReadImageMetadata: the header fields of the first file,
+    // then the storage type, the size checks and both buffers.
+    void ReadHeaderFields(const gdcm::DataSet& ds, const gdcm::Image& image, DCMDataType* data);
+    void ReadIdentity(const gdcm::DataSet& ds, DCMDataType* data);         // patient, series
+    void ReadImageSize(const gdcm::DataSet& ds, DCMDataType* data);        // dim, location
+    void ReadPixelDescription(const gdcm::DataSet& ds, DCMDataType* data); // bits, representation
+    void ReadSpacing(const gdcm::DataSet& ds, DCMDataType* data);
+    void ReadOrientation(const gdcm::Image& image, DCMDataType* data);     // cosines, origin
+    bool SizeAndAllocate(const std::string& filename, const gdcm::Image& image, DCMDataType* data);
     // Copies the decoded pixels of `filename` into slot `position` of rawData.
     bool ReadImageData(std::string filename, DCMDataType* data, int position);
     bool ValidateMediaStorageIsImage(std::string filename);
