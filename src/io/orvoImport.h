@@ -2,10 +2,14 @@
 #ifndef ORVO_IMPORT_H
 #define ORVO_IMPORT_H
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "orvoData.h"
+#include "orvoDicomCheck.h"
 
 namespace gdcm {
 class DataSet;
@@ -13,10 +17,58 @@ class Image;
 class Tag;
 }
 
+// Told after each file an import has read, with the number of files to read;
+// returning false cancels the import.
+using ImportProgress = std::function<bool(size_t done, size_t total)>;
+
+// One series of a folder: the files that share a Series Instance UID.
+struct DicomSeriesInfo {
+    std::string uid;
+    bool hasNumber = false;
+    int32_t number = 0;                 // Series Number
+    std::string description;            // Series Description
+    uint32_t columns = 0, rows = 0;     // image size of its first file
+    std::vector<size_t> files;          // indexes into DicomFolder::files, as listed
+};
+
+// What a folder holds, from one walk of each file's header: its DICOM image
+// files grouped into series, ordered by Series Number (then UID). Files that
+// are no DICOM image were left out with a line on standard error.
+struct DicomFolder {
+    std::string path;
+    std::vector<std::string> files;
+    std::vector<DicomFileSummary> summaries;  // one per file
+    std::vector<DicomSeriesInfo> series;
+    size_t listed = 0;                  // entries of the folder looked at
+    bool cancelled = false;
+};
+
+// Lists and groups the folder at `path` (not its subfolders). `progress`, when
+// given, hears of each file looked at and may cancel.
+DicomFolder scanDICOMDirectory(const std::string& path, const ImportProgress& progress = ImportProgress());
+
+// The distances between consecutive slice centres along the slice normal,
+// from Image Position (Patient) of each slice or frame.
+struct SliceSpacing {
+    enum Source { None, Positions, SpacingBetweenSlices, SliceThickness };
+    Source source = None;               // where space[2] came from
+    size_t distances = 0;               // consecutive pairs measured
+    float minimum = 0, maximum = 0, median = 0;  // mm
+    size_t duplicates = 0;              // pairs at one position
+    // Some distance differs from the median by more than a tenth of it, or
+    // two slices share a position.
+    bool irregular = false;
+};
+
 class Import {
 public:
-    // Reads the series at `path`; the outcome shows in the record and on standard error.
+    // Reads the series at `path`; the outcome shows in the record and on
+    // standard error. A folder holding several series gives the first of
+    // scanDICOMDirectory's list.
     explicit Import(std::string path);
+    // Reads series `series` of a scanned folder; `progress` hears of each
+    // file read and may cancel, which leaves a record of zero size.
+    Import(const DicomFolder& folder, size_t series, const ImportProgress& progress = ImportProgress());
     ~Import();
 
     Import(const Import&) = delete;
@@ -24,6 +76,10 @@ public:
 
     // The record this importer owns; valid until the importer is deleted.
     DCMDataType* getDataStruct();
+    // Whether the progress callback cancelled the import.
+    bool wasCancelled() const { return cancelled; }
+    // How the slice spacing was found, and how regular the slices are.
+    const SliceSpacing& getSliceSpacing() const { return sliceSpacing; }
 
 private:
     // Files parsed once while the constructor runs, so that sorting, the header
@@ -49,7 +105,20 @@ private:
     void ReadOrientation(const gdcm::Image& image, DCMDataType* data);     // cosines, origin
     bool SizeAndAllocate(const std::string& filename, const gdcm::Image& image, DCMDataType* data);
     // Copies the decoded pixels of `filename` into slot `position` of rawData.
-    bool ReadImageData(std::string filename, DCMDataType* data, int position);
+    // With the file's `summary`, native pixel data of the first file's format
+    // is read straight into the slot; anything else goes through GDCM.
+    bool ReadImageData(std::string filename, DCMDataType* data, int position,
+                       const DicomFileSummary* summary = nullptr);
+    bool ReadNativeSlot(const std::string& filename, const DicomFileSummary& summary, char* slot,
+                        uint64_t slotBytes);
+    // The series `series` of `folder`, sorted, header, pixels, spacing.
+    void ImportSeries(const DicomFolder& folder, size_t series, const ImportProgress& progress);
+    // space[2] and sliceSpacing from the slice positions, else Spacing
+    // Between Slices, else the Slice Thickness already read.
+    void SetSliceSpacing(const std::vector<const double*>& positions, bool haveBetween, double between,
+                         DCMDataType* data);
+    // Per-frame positions and Spacing Between Slices of an enhanced file.
+    void SetFrameSpacing(const std::string& filename, DCMDataType* data);
     bool ValidateMediaStorageIsImage(std::string filename);
     // Rescale from item 1 of a functional group sequence (Pixel Value Transformation).
     bool GetInterceptSlopeValueFromSequence(const gdcm::DataSet& dataset, const gdcm::Tag& sequence,
@@ -63,6 +132,14 @@ private:
 
     DCMDataType dcmData;
     std::unique_ptr<ParsedSeries> parsed;
+    bool cancelled = false;
+    SliceSpacing sliceSpacing;
+    // Pixel format of the header file, which native files must share to be
+    // read without GDCM.
+    struct NativeFormat {
+        bool usable = false;
+        uint32_t bitsAllocated = 0, bitsStored = 0, highBit = 0, pixelRepresentation = 0;
+    } nativeFormat;
 };
 
 #endif
