@@ -764,11 +764,11 @@ bool Import::SizeAndAllocate(const std::string& filename, const gdcm::Image& ima
     nativeFormat.usable = pf.GetSamplesPerPixel() == 1 &&
                           (pf.GetBitsAllocated() == 8 || pf.GetBitsAllocated() == 16 ||
                            pf.GetBitsAllocated() == 32) &&
-                          pf.GetBitsStored() >= 1 && pf.GetHighBit() + 1 == pf.GetBitsStored() &&
+                          pf.GetBitsStored() >= 1 && data->highbit + 1u == pf.GetBitsStored() &&
                           (pf.GetBitsStored() == pf.GetBitsAllocated() || pf.GetBitsAllocated() == 16);
     nativeFormat.bitsAllocated = pf.GetBitsAllocated();
     nativeFormat.bitsStored = pf.GetBitsStored();
-    nativeFormat.highBit = pf.GetHighBit();
+    nativeFormat.highBit = data->highbit;  // not GDCM's: it asserts on a High Bit past the stored bits
     nativeFormat.pixelRepresentation = pf.GetPixelRepresentation();
     return true;
 }

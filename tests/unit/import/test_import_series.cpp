@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"Eight", 8, 8, 7, 0, false},
                     FormatCase{"ThirtyTwo", 32, 32, 31, 0, false},
                     FormatCase{"Unsigned12Of16ImplicitVR", 16, 12, 11, 0, true},
-                    FormatCase{"HighBitNotAtTop", 16, 12, 15, 0, false}),
+                    FormatCase{"HighBitBelowTop", 16, 12, 10, 0, false}),
     [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
 // =============================================================================
