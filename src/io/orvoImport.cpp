@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -346,6 +347,80 @@ void clearRecord(DCMDataType* data)
 }
 
 }  // namespace
+
+// =============================================================================
+// Checks of a chosen file
+// =============================================================================
+
+namespace {
+
+// The first value of a US element, or `absent` when the element is missing or
+// too short to hold one (a damaged file must not be read past its value).
+unsigned readUnsignedShort(const gdcm::DataSet& ds, const gdcm::Tag& tag, unsigned absent)
+{
+    if (!ds.FindDataElement(tag))
+        return absent;
+    const gdcm::ByteValue* value = ds.GetDataElement(tag).GetByteValue();
+    if (!value || value->GetLength() < sizeof(uint16_t))
+        return absent;
+    uint16_t number;
+    std::memcpy(&number, value->GetPointer(), sizeof number);
+    return number;
+}
+
+// The value of an IS element, or `absent` when it is missing, empty or not a number.
+long readIntegerString(const gdcm::DataSet& ds, const gdcm::Tag& tag, long absent)
+{
+    if (!ds.FindDataElement(tag))
+        return absent;
+    const gdcm::ByteValue* value = ds.GetDataElement(tag).GetByteValue();
+    if (!value || value->GetLength() == 0)
+        return absent;
+    const std::string text(value->GetPointer(), value->GetLength());
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    return end == text.c_str() ? absent : number;
+}
+
+}  // namespace
+
+bool canReadDicomFile(const std::string& path)
+{
+    if (howToParse(path) == GdcmParse::Unsafe)
+        return false;
+    gdcm::Reader reader;
+    reader.SetFileName(path.c_str());
+    return reader.Read();
+}
+
+int dicomImageDimensions(const std::string& path)
+{
+    gdcm::Reader reader;
+    reader.SetFileName(path.c_str());
+    if (howToParse(path) == GdcmParse::Unsafe || !reader.Read()) {
+        std::cout << "Passo 3" << std::endl;
+        return 0;
+    }
+    gdcm::MediaStorage storage;
+    storage.SetFromFile(reader.GetFile());
+    if (storage.IsUndefined()) {
+        std::cout << "Passo 4" << std::endl;
+        return 0;
+    }
+
+    const gdcm::DataSet& ds = reader.GetFile().GetDataSet();
+    const unsigned rows = readUnsignedShort(ds, gdcm::Tag(0x0028, 0x0010), 0);     // Rows
+    const unsigned columns = readUnsignedShort(ds, gdcm::Tag(0x0028, 0x0011), 0);  // Columns
+    const long frames = readIntegerString(ds, gdcm::Tag(0x0028, 0x0008), 1);       // Number of Frames
+
+    if (rows > 1 && columns > 1 && frames > 1)
+        return 3;
+    if (rows > 1 && columns > 1)
+        return 2;
+    if (rows > 1 || columns > 1)
+        return 1;
+    return 0;
+}
 
 // =============================================================================
 // Folder scan

@@ -60,6 +60,15 @@ struct SliceSpacing {
     bool irregular = false;
 };
 
+// The checks of the file import before it reads a chosen file: whether the
+// file can be read as DICOM at all (the structure check first, then GDCM's
+// plain reader), and its dimensionality: 3 for rows, columns and frames all
+// greater than 1, 2 for rows and columns, 1 for one of them, 0 otherwise and
+// for a file that cannot be read as DICOM ("Passo 3" on standard output) or
+// whose storage class is unknown ("Passo 4").
+bool canReadDicomFile(const std::string& path);
+int dicomImageDimensions(const std::string& path);
+
 class Import {
 public:
     // Reads the series at `path`; the outcome shows in the record and on

@@ -5,18 +5,22 @@
 // driven through the real program (tests/e2e); here it is entered through the
 // methods that follow each dialog.
 #include <clocale>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/choicdlg.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
 #include "guiSupport.h"
+#include "orvoEnhance.h"
+#include "orvoImport.h"
 #include "importProbe.h"
 #include "testData.h"
 #include "testFiles.h"
@@ -295,34 +299,178 @@ TEST_F(ImportCommands, DirectoryImportReplacesTheRecord)
     EXPECT_EQ(window->status().utf8_string(), folder.utf8_string());
 }
 
-// The folder is not examined before the import: an empty one yields a record
-// of zero size, the views are still rebuilt, and a box says nothing was read.
-TEST_F(ImportCommands, EmptyDirectoryGivesARecordOfZeroSize)
+// A folder without a readable series changes nothing: the box says why and
+// the shown volume stays.
+class UnusableDirectory : public ImportCommands, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(UnusableDirectory, BoxAndThePreviousVolumeStays)
 {
-    const std::string empty = dir + "/empty";
-    std::filesystem::create_directories(empty);
-    const wxString path = wxString::FromUTF8(empty);
-    bool imported = false;
+    const std::string folder = dir + "/unusable";
+    std::filesystem::create_directories(folder);
+    if (GetParam() == "TextAndDicomdir") {
+        writeTextFile(folder, "notes.txt", "not a DICOM file\n");
+        writeUnknownStorageFile(folder, "DICOMDIR");
+        std::filesystem::resize_file(folder + "/DICOMDIR", 100);
+    }
+    const wxString path = wxString::FromUTF8(folder);
+    bool imported = true;
     wxTEST_DIALOG(imported = window->ImportDICOMDirectory(path),
                   ExpectBox("Reading DICOM directory",
                             "No DICOM series could be read from the directory: " + path +
-                                "\nThe views stay empty.",
-                            wxICON_WARNING));
-    EXPECT_TRUE(imported);
-    EXPECT_EQ(window->steps, IMPORT_STEPS);
-    ASSERT_NE(window->record(), nullptr);
-    EXPECT_EQ(window->record()->dim[0] * window->record()->dim[1] * window->record()->dim[2], 0u);
+                                "\nNothing was imported; the shown volume is kept.",
+                            wxICON_ERROR));
+    EXPECT_FALSE(imported);
+    expectPreviousVolumeKept();
 }
+
+INSTANTIATE_TEST_SUITE_P(Import, UnusableDirectory, ::testing::Values("Empty", "TextAndDicomdir"));
+
+// A multi-frame file cut short: the structure check refuses it before GDCM
+// reads it, and the shown volume stays.
+TEST_F(ImportCommands, TruncatedMultiFrameFileIsRefusedBeforeAnyRead)
+{
+    const std::string file = writeImageFile(dir, "short.dcm", 8, 6, 4, 4);
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - 20);
+    const wxString path = wxString::FromUTF8(file);
+    bool imported = true;
+    wxTEST_DIALOG(imported = window->ImportDICOMFile(path),
+                  ExpectBox(ERROR_CAPTION, wxString(READ_ERROR) + path + CANCELLED, wxICON_ERROR));
+    EXPECT_FALSE(imported);
+    expectPreviousVolumeKept();
+}
+
+// The spacing box: its caption, the series, the smallest and largest distance.
+class ExpectSpacingBox : public wxExpectModalBase<wxMessageDialog, ExpectSpacingBox> {
+public:
+    explicit ExpectSpacingBox(std::vector<std::string> parts) : parts(std::move(parts)) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* box) const override
+    {
+        EXPECT_EQ(box->GetCaption().utf8_string(), "Irregular slice spacing");
+        const std::string text = box->GetMessage().utf8_string();
+        for (const std::string& part : parts)
+            EXPECT_NE(text.find(part), std::string::npos) << "missing \"" << part << "\" in: " << text;
+        EXPECT_TRUE(box->GetMessageDialogStyle() & wxICON_WARNING);
+        return wxID_OK;
+    }
+
+private:
+    std::vector<std::string> parts;
+};
 
 TEST_F(ImportCommands, RealDirectoryOfSlicesIsImported)
 {
     ORVO_REQUIRE_SHARED_DATA();
     bool imported = false;
-    imported = window->ImportDICOMDirectory(wxString::FromUTF8(sharedDataPath("axial-fieldmap")));
+    // Half the slices of the acquisition are missing: the box says so, and the
+    // median distance is the spacing.
+    wxTEST_DIALOG(imported = window->ImportDICOMDirectory(wxString::FromUTF8(sharedDataPath("axial-fieldmap"))),
+                  ExpectSpacingBox({"gre_field_mapping", "from 3.60 mm to 18.00 mm apart", "7.20 mm",
+                                    "distances across slices are approximate"}));
     EXPECT_TRUE(imported);
     EXPECT_EQ(window->record()->dim[0], 64u);
     EXPECT_EQ(window->record()->dim[1], 64u);
     EXPECT_EQ(window->record()->dim[2], 18u);
+    EXPECT_NEAR(window->record()->space[2], 7.2f, 1e-3f);
+}
+
+// Slices evenly spaced with a gap between them: the true spacing, no box (an
+// unanswered box would fail the test).
+TEST_F(ImportCommands, RealRegularSeriesWithGapsShowsNoBox)
+{
+    ORVO_REQUIRE_SHARED_DATA();
+    ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(sharedDataPath("axial-fieldmap-full"))));
+    EXPECT_EQ(window->record()->dim[2], 36u);
+    EXPECT_NEAR(window->record()->space[2], 3.6f, 1e-3f);
+}
+
+// ---------------------------------------------------------------------------
+// A folder holding two real series
+// ---------------------------------------------------------------------------
+
+// The series dialog: checks its title and lines, then picks `choice` (or
+// cancels when it is negative).
+class ChooseSeries : public wxExpectModalBase<wxSingleChoiceDialog, ChooseSeries> {
+public:
+    ChooseSeries(int choice, std::vector<std::string>* lines) : choice(choice), lines(lines) {}
+
+protected:
+    int OnInvoked(wxSingleChoiceDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetTitle().utf8_string(), "Choose a series");
+        wxListBox* list = nullptr;
+        for (wxWindow* child : dialog->GetChildren())
+            if ((list = wxDynamicCast(child, wxListBox)) != nullptr)
+                break;
+        if (list)
+            for (unsigned i = 0; i < list->GetCount(); ++i)
+                lines->push_back(list->GetString(i).utf8_string());
+        if (choice < 0)
+            return wxID_CANCEL;
+        dialog->SetSelection(choice);
+        return wxID_OK;
+    }
+
+private:
+    int choice;
+    std::vector<std::string>* lines;
+};
+
+class TwoRealSeries : public ImportCommands {
+protected:
+    void SetUp() override
+    {
+        ImportCommands::SetUp();
+        if (sharedDataDir().empty())
+            return;
+        both = dir + "/study";
+        std::filesystem::create_directories(both);
+        for (const char* name : {"axial-fieldmap-full", "sagittal-epi-classic"})
+            for (const auto& entry : std::filesystem::directory_iterator(sharedDataPath(name)))
+                std::filesystem::copy_file(entry.path(), both + "/" + name + "-" + entry.path().filename().string());
+    }
+    std::string both;
+};
+
+TEST_F(TwoRealSeries, DialogListsBothAndEachChoiceEqualsTheSeriesAlone)
+{
+    ORVO_REQUIRE_SHARED_DATA();
+    const char* alone[] = {"axial-fieldmap-full", "sagittal-epi-classic"};  // series 2, then 5001
+    for (int choice = 0; choice < 2; ++choice) {
+        std::vector<std::string> lines;
+        bool imported = false;
+        wxTEST_DIALOG(imported = window->ImportDICOMDirectory(wxString::FromUTF8(both)),
+                      ChooseSeries(choice, &lines));
+        ASSERT_TRUE(imported);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_NE(lines[0].find("Series 2: gre_field_mapping"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("(64 x 64, 36 files)"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[1].find("Series 5001"), std::string::npos) << lines[1];
+        EXPECT_NE(lines[1].find("(86 x 86, 63 files)"), std::string::npos) << lines[1];
+
+        Import reference(sharedDataPath(alone[choice]));
+        const DCMDataType* expected = reference.getDataStruct();
+        Enhance enhanced(const_cast<DCMDataType*>(expected));
+        const DCMDataType* d = window->record();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(d->dim[i], expected->dim[i]);
+            EXPECT_EQ(d->space[i], expected->space[i]);
+        }
+        ASSERT_EQ(d->buffer_length, expected->buffer_length);
+        EXPECT_EQ(std::memcmp(d->rawData, expected->rawData, d->buffer_length), 0) << alone[choice];
+    }
+}
+
+TEST_F(TwoRealSeries, CancelKeepsTheShownVolume)
+{
+    ORVO_REQUIRE_SHARED_DATA();
+    std::vector<std::string> lines;
+    bool imported = true;
+    wxTEST_DIALOG(imported = window->ImportDICOMDirectory(wxString::FromUTF8(both)), ChooseSeries(-1, &lines));
+    EXPECT_FALSE(imported);
+    EXPECT_EQ(lines.size(), 2u);
+    expectPreviousVolumeKept();
 }
 
 // A record the window holds itself (an opened data set, which no importer
