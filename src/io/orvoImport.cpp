@@ -241,6 +241,40 @@ bool readFileRange(const std::string& path, uint64_t offset, char* out, uint64_t
     return done == bytes;
 }
 
+// Adds the words of `bytes` at `p` to `counts` (one count per value of T,
+// twice: the second half takes every other word, so that runs of one value
+// do not make each count wait on the one before).
+template <typename T>
+void countWordsInto(std::vector<UINT32>& counts, const char* p, size_t bytes)
+{
+    constexpr size_t VALUES = size_t(1) << (8 * sizeof(T));
+    UINT32* even = counts.data();
+    UINT32* odd = even + VALUES;
+    const size_t words = bytes / sizeof(T);
+    size_t i = 0;
+    for (; i + 2 <= words; i += 2) {
+        T a, b;
+        std::memcpy(&a, p + i * sizeof(T), sizeof(T));
+        std::memcpy(&b, p + (i + 1) * sizeof(T), sizeof(T));
+        ++even[a];
+        ++odd[b];
+    }
+    for (; i < words; ++i) {
+        T a;
+        std::memcpy(&a, p + i * sizeof(T), sizeof(T));
+        ++even[a];
+    }
+}
+
+// Folds the two halves of a table of countWordsInto into one.
+void foldCounts(std::vector<UINT32>& counts)
+{
+    const size_t values = counts.size() / 2;
+    for (size_t v = 0; v < values; ++v)
+        counts[v] += counts[values + v];
+    counts.resize(values);
+}
+
 // The median of `values` (the mean of the middle two for an even count).
 float medianOf(std::vector<float> values)
 {
@@ -612,18 +646,51 @@ void Import::ImportSeries(const DicomFolder& folder, size_t series, const Import
     }
     if (!ReadImageMetadata(first, data))
         return;
+    // Each slot's words are counted while they are still in the cache, for
+    // the enhancement.
+    const uint64_t slotBytes = data->buffer_length / data->nfiles;
+    const bool count = data->dtype == DATRAW_UCHAR || (data->dtype == DATRAW_USHORT && slotBytes % 2 == 0);
+    if (count)
+        wordCounts.assign(data->dtype == DATRAW_UCHAR ? 2 * 256 : 2 * 65536, 0);
+    // When every slot holds one slice, the reorientation's voxel moves are
+    // made slice by slice as each is read (while it is in the cache): the
+    // slice order is reversed by choosing the slot, rows and columns inside it.
+    float turned[3][3];
+    std::memcpy(turned, data->orientation, sizeof turned);
+    const bool flipX = makeDominantPositive(turned[0]);
+    const bool flipY = makeDominantPositive(turned[1]);
+    crossProduct(turned[0], turned[1], turned[2]);
+    const bool flipZ = makeDominantPositive(turned[2]);
+    const size_t esize = elementSize(data->dtype);
+    const size_t nx = data->dim[0], ny = data->dim[1];
+    slotsOriented = (data->dtype == DATRAW_UCHAR || data->dtype == DATRAW_USHORT) &&
+                    data->dim[2] == data->nfiles && uint64_t(nx) * ny * esize == slotBytes;
+    std::vector<char> work(slotsOriented && flipY ? nx * esize : 0);
     for (size_t i = 0; i < order.size(); ++i) {
         const size_t index = members[order[i]];
-        ReadImageData(folder.files[index], data, static_cast<int>(i), &folder.summaries[index]);
+        const size_t position = slotsOriented && flipZ ? order.size() - 1 - i : i;
+        ReadImageData(folder.files[index], data, static_cast<int>(position), &folder.summaries[index]);
         parsed->release(folder.files[index]);
+        char* slot = data->rawData + position * slotBytes;
+        if (slotsOriented && flipX)
+            reverseWithinRows(slot, esize, nx, ny, 1);
+        if (slotsOriented && flipY)
+            reverseRows(slot, work.data(), esize, nx, ny, 1);
+        if (count && data->dtype == DATRAW_UCHAR)
+            countWordsInto<UINT8>(wordCounts, slot, slotBytes);
+        else if (count)
+            countWordsInto<UINT16>(wordCounts, slot, slotBytes);
         if (progress && !progress(i + 1, order.size())) {
             reportImportFailure("Import::Import() " + folder.path + ": cancelled");
             cancelled = true;
             clearRecord(data);
             data->nfiles = 0;
+            wordCounts.clear();
             return;
         }
     }
+    if (count)
+        foldCounts(wordCounts);
 
     std::vector<const double*> positions;
     for (size_t i = 0; i < order.size(); ++i) {
@@ -821,6 +888,9 @@ bool Import::SizeAndAllocate(const std::string& filename, const gdcm::Image& ima
             problem = "the volume does not fit in memory";
         } else {
             preferHugePages(data->rawData, data->buffer_length);
+            // Huge pages here too: untouched, they all read as one shared zero
+            // page, so the check below stays in the cache.
+            preferHugePages(data->controlVolume, controlBytes);
             zeroFill(data->controlVolume, controlBytes);  // a fresh import has no marks
         }
     }
@@ -1052,7 +1122,7 @@ bool Import::ReorientImageVolume(DCMDataType* data)
     const size_t esize = elementSize(data->dtype);
     const size_t nx = data->dim[0], ny = data->dim[1], nz = data->dim[2];
     // Voxels move only for 8- and 16-bit storage, and only inside the buffer.
-    const bool moveVoxels = (data->dtype == DATRAW_UCHAR || data->dtype == DATRAW_USHORT) &&
+    const bool moveVoxels = !slotsOriented && (data->dtype == DATRAW_UCHAR || data->dtype == DATRAW_USHORT) &&
                             data->rawData != nullptr &&
                             uint64_t(nx) * ny * nz * esize <= data->buffer_length;
     std::vector<char> work;

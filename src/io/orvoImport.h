@@ -87,6 +87,10 @@ public:
     DCMDataType* getDataStruct();
     // Whether the progress callback cancelled the import.
     bool wasCancelled() const { return cancelled; }
+    // The count of every word value of rawData (256 for 8-bit, 65536 for
+    // 16-bit storage) when the import counted them while reading a folder,
+    // for the enhancement; empty otherwise.
+    const std::vector<UINT32>& getWordCounts() const { return wordCounts; }
     // How the slice spacing was found, and how regular the slices are.
     const SliceSpacing& getSliceSpacing() const { return sliceSpacing; }
 
@@ -143,6 +147,8 @@ private:
     std::unique_ptr<ParsedSeries> parsed;
     bool cancelled = false;
     SliceSpacing sliceSpacing;
+    std::vector<UINT32> wordCounts;
+    bool slotsOriented = false;  // the voxels were reoriented slice by slice while read
     // Pixel format of the header file, which native files must share to be
     // read without GDCM.
     struct NativeFormat {

@@ -384,7 +384,7 @@ void ORVOMainWindow::installImport(Import* candidate)
 {
     // Enhanced before anything is taken down, so that the shown volume goes
     // only once the new one is complete.
-    Enhance* candidateEnhance = new Enhance(candidate->getDataStruct());
+    Enhance* candidateEnhance = new Enhance(candidate->getDataStruct(), candidate->getWordCounts());
     clearCanvas();
     releaseOwnRecord();
     delete import;

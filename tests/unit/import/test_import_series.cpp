@@ -348,4 +348,50 @@ TEST(PackedTwelveBits, DecodedToSixteenBitWordsWithFullRange)
     EXPECT_GT(levels.size(), 100u);
 }
 
+// =============================================================================
+// The words counted while a folder is read spare the enhancement a pass and
+// change nothing in its result
+// =============================================================================
+
+class CountedEnhancementTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(CountedEnhancementTest, SameVoxelsAsCountingItself)
+{
+    std::string dir;
+    if (GetParam() == "synthetic-flipped") {
+        // Row and slice directions negative: the slices are turned as read.
+        SeriesOptions o;
+        o.rowDirection[0] = -1;
+        o.sliceStep[2] = -1.5;
+        dir = makeScratchDir("counted-flipped");
+        ASSERT_EQ(synthetic::writeSliceSeries(dir, o).size(), o.slices);
+    } else {
+        ORVO_REQUIRE_SHARED_DATA();
+        dir = sharedDataPath(GetParam());
+    }
+    auto counted = importPath(dir);
+    auto plain = importPath(dir);
+    const std::vector<UINT32>& counts = counted.import->getWordCounts();
+    ASSERT_EQ(counts.size(), 65536u);
+    uint64_t total = 0;
+    for (UINT32 c : counts)
+        total += c;
+    EXPECT_EQ(total, counted.data->buffer_length / 2);
+    Enhance withCounts(counted.data, counts);
+    Enhance withoutCounts(plain.data);
+    ASSERT_EQ(counted.data->buffer_length, plain.data->buffer_length);
+    EXPECT_EQ(std::memcmp(counted.data->rawData, plain.data->rawData, plain.data->buffer_length), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Series, CountedEnhancementTest,
+                         testing::Values("synthetic-flipped", "sagittal-t1-mprage", "axial-fieldmap",
+                                         "sagittal-epi-classic"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string n = info.param;
+                             for (char& ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
+
 }  // namespace
