@@ -383,6 +383,32 @@ void clearRecord(DCMDataType* data)
 }  // namespace
 
 // =============================================================================
+// Buffers
+// =============================================================================
+
+bool allocateVolumeBuffers(DCMDataType* data, UINT32 bytes, size_t bytesPerVoxel)
+{
+    const size_t controlBytes = static_cast<size_t>(bytes / bytesPerVoxel * 4);
+    data->buffer_length = bytes;
+    data->rawData = new (std::nothrow) char[bytes];
+    data->controlVolume = new (std::nothrow) UINT8[controlBytes];
+    if (data->rawData == nullptr || data->controlVolume == nullptr) {
+        delete[] data->rawData;
+        delete[] data->controlVolume;
+        data->rawData = nullptr;
+        data->controlVolume = nullptr;
+        data->buffer_length = 0;
+        return false;
+    }
+    preferHugePages(data->rawData, bytes);
+    // Huge pages here too: untouched, they all read as one shared zero page,
+    // so the check below stays in the cache.
+    preferHugePages(data->controlVolume, controlBytes);
+    zeroFill(data->controlVolume, controlBytes);  // a fresh import has no marks
+    return true;
+}
+
+// =============================================================================
 // Checks of a chosen file
 // =============================================================================
 
@@ -705,6 +731,8 @@ void Import::ImportSeries(const DicomFolder& folder, size_t series, const Import
     SetSliceSpacing(positions, head.hasSpacingBetweenSlices, head.spacingBetweenSlices, data);
 }
 
+Import::Import() {}
+
 Import::~Import()
 {
     delete[] dcmData.rawData;
@@ -879,21 +907,8 @@ bool Import::SizeAndAllocate(const std::string& filename, const gdcm::Image& ima
         problem = "the series would need more than 4 GiB";
     else if (voxels > totalBytes / elementSize(dtype))
         problem = "its header describes more voxels than its pixel data holds";
-    if (problem.empty()) {
-        data->buffer_length = static_cast<UINT32>(totalBytes);
-        const size_t controlBytes = static_cast<size_t>(totalBytes / divisor * 4);
-        data->rawData = new (std::nothrow) char[data->buffer_length];
-        data->controlVolume = new (std::nothrow) UINT8[controlBytes];
-        if (data->rawData == nullptr || data->controlVolume == nullptr) {
-            problem = "the volume does not fit in memory";
-        } else {
-            preferHugePages(data->rawData, data->buffer_length);
-            // Huge pages here too: untouched, they all read as one shared zero
-            // page, so the check below stays in the cache.
-            preferHugePages(data->controlVolume, controlBytes);
-            zeroFill(data->controlVolume, controlBytes);  // a fresh import has no marks
-        }
-    }
+    if (problem.empty() && !allocateVolumeBuffers(data, static_cast<UINT32>(totalBytes), divisor))
+        problem = "the volume does not fit in memory";
     if (!problem.empty()) {
         reportImportFailure("Import::ReadImageMetadata() " + filename + ": " + problem +
                             "; nothing imported");

@@ -69,6 +69,11 @@ struct SliceSpacing {
 bool canReadDicomFile(const std::string& path);
 int dicomImageDimensions(const std::string& path);
 
+// Gives `data` a voxel buffer of `bytes` (not cleared) and a zeroed control
+// volume of 4 bytes per voxel of `bytesPerVoxel`; false, with both null and
+// buffer_length 0, when they do not fit in memory.
+bool allocateVolumeBuffers(DCMDataType* data, UINT32 bytes, size_t bytesPerVoxel);
+
 class Import {
 public:
     // Reads the series at `path`; the outcome shows in the record and on
@@ -78,6 +83,10 @@ public:
     // Reads series `series` of a scanned folder; `progress` hears of each
     // file read and may cancel, which leaves a record of zero size.
     Import(const DicomFolder& folder, size_t series, const ImportProgress& progress = ImportProgress());
+    // Reads the NIfTI-1 or NIfTI-2 volume at `path` (.nii or .nii.gz) into the
+    // same canonical orientation as a DICOM series. Null, with `reason` (for
+    // the user), when the file cannot be read or holds no 3D volume.
+    static Import* ImportNIfTI(const std::string& path, std::string* reason);
     ~Import();
 
     Import(const Import&) = delete;
@@ -95,6 +104,11 @@ public:
     const SliceSpacing& getSliceSpacing() const { return sliceSpacing; }
 
 private:
+    Import();
+    // Reads the NIfTI file into the record in the layout of an unturned DICOM
+    // series (rows along x, columns along y, slices in position order).
+    bool ReadNIfTI(const std::string& path, std::string* reason);
+
     // Files parsed once while the constructor runs, so that sorting, the header
     // and the pixels of one file share a single parse. Released before the
     // constructor returns.

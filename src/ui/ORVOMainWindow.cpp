@@ -183,6 +183,7 @@ void ORVOMainWindow::OnButtonClick(wxCommandEvent& event)
     case wxID_MenuImportDICOMfile:
     case wxID_ButtonImportDICOMfile:     tail = CommandImportDICOMFile(); break;
     case wxID_MenuImportDICOMDirectory:  tail = CommandImportDICOMDirectory(); break;
+    case wxID_MenuImportNIfTI:           tail = CommandImportNIfTIFile(); break;
     case wxID_MenuExit:                  tail = CommandExit(); break;
     // View commands. Before the first import there is no view state and no
     // editor yet; the View menu is enabled all the same, so they do nothing.
@@ -246,6 +247,18 @@ bool ORVOMainWindow::CommandImportDICOMDirectory()
     if (dialog.ShowModal() != wxID_OK)
         return false;
     return ImportDICOMDirectory(dialog.GetPath());
+}
+
+bool ORVOMainWindow::CommandImportNIfTIFile()
+{
+    wxFileDialog dialog(this, _("Choose a NIfTI volume to open"), wxEmptyString, wxEmptyString,
+                        _("NIfTI volumes (*.nii;*.nii.gz)|*.nii;*.nii.gz|All files (*)|*"),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR, wxDefaultPosition, wxDefaultSize,
+                        wxT("niftidlg"));
+    dialog.SetName(wxT("niftidlg"));  // GTK's chooser ignores the name argument
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    return ImportNIfTIFile(dialog.GetPath());
 }
 
 // A non-forced close: the close handler then ends the process.
@@ -338,6 +351,21 @@ bool ORVOMainWindow::ImportDICOMDirectory(const wxString& path)
     }
     installImport(candidate);
     showSpacingWarning(path);
+    return true;
+}
+
+bool ORVOMainWindow::ImportNIfTIFile(const wxString& path)
+{
+    SetStatusText(path, 0);
+    std::string localPath, reason = "it cannot be opened";
+    Import* candidate = toLocalPath(path, localPath) ? Import::ImportNIfTI(localPath, &reason) : nullptr;
+    if (!candidate) {
+        wxMessageBox(_("The NIfTI file cannot be read: ") + path + wxT("\n(") + wxString::FromUTF8(reason.c_str()) +
+                         wxT(")\n") + _("Import operation will be cancelled."),
+                     _("Error reading NIfTI file"), wxOK | wxICON_ERROR, nullptr);
+        return false;
+    }
+    installImport(candidate);
     return true;
 }
 

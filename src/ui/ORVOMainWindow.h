@@ -44,6 +44,11 @@ public:
     // should run.
     bool ImportDICOMFile(const wxString& path);
     bool ImportDICOMDirectory(const wxString& path);
+    // What follows the NIfTI command's dialog, for a chosen `path` (.nii or
+    // .nii.gz): reads the volume aside and only then replaces the shown one;
+    // a file that cannot be read or holds no 3D volume gets an error box and
+    // changes nothing. Returns whether the volume was replaced.
+    bool ImportNIfTIFile(const wxString& path);
     // Replaces the volume by the series at the 8-bit `localPath`, whatever
     // it holds, and rebuilds the views around it.
     void replaceVolume(const std::string& localPath);
@@ -99,6 +104,7 @@ protected:
     // common tail then runs) and false when it was cancelled or refused.
     bool CommandImportDICOMFile();
     bool CommandImportDICOMDirectory();
+    bool CommandImportNIfTIFile();
     bool CommandExit();
 
     // Commands of the tool pages, the measurements and the data-set files, each

@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -491,6 +492,81 @@ TEST_F(ImportCommands, ImportReplacesARecordTheWindowOwns)
     ASSERT_NE(window->importer(), nullptr);
     EXPECT_EQ(window->record(), window->importer()->getDataStruct());
     EXPECT_EQ(window->record()->dim[2], 4u);
+}
+
+// ---------------------------------------------------------------------------
+// NIfTI volumes
+// ---------------------------------------------------------------------------
+
+// A NIfTI-1 file of 6 x 5 x 4 16-bit voxels; `keep` bytes of it when given.
+std::string writeSmallNifti(const std::string& dir, const std::string& name, size_t keep = 0)
+{
+    std::string bytes(352, '\0');
+    auto put16 = [&bytes](size_t at, int16_t v) { std::memcpy(&bytes[at], &v, 2); };
+    auto putf = [&bytes](size_t at, float v) { std::memcpy(&bytes[at], &v, 4); };
+    const int32_t headerSize = 348;
+    std::memcpy(&bytes[0], &headerSize, 4);
+    const int16_t dims[8] = {3, 6, 5, 4, 1, 1, 1, 1};
+    for (int i = 0; i < 8; ++i)
+        put16(40 + 2 * i, dims[i]);
+    put16(70, 4);   // datatype: signed 16-bit
+    put16(72, 16);  // bits per voxel
+    for (int i = 0; i < 4; ++i)
+        putf(76 + 4 * i, 1.0f);  // pixdim
+    putf(108, 352.0f);           // vox_offset
+    put16(254, 1);               // sform_code
+    putf(280, -1.0f);            // srow_x: i to the left
+    putf(296 + 4, -1.0f);        // srow_y: j to the back
+    putf(312 + 8, 1.0f);         // srow_z: k up
+    std::memcpy(&bytes[344], "n+1", 4);
+    for (int v = 0; v < 6 * 5 * 4; ++v) {
+        const int16_t value = static_cast<int16_t>(v * 7);
+        bytes.append(reinterpret_cast<const char*>(&value), 2);
+    }
+    if (keep > 0)
+        bytes.resize(keep);
+    const std::string path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+TEST_F(ImportCommands, NiftiFileReplacesTheVolume)
+{
+    const wxString path = wxString::FromUTF8(writeSmallNifti(dir, "volume.nii"));
+    ASSERT_TRUE(window->ImportNIfTIFile(path));
+    EXPECT_EQ(window->steps, IMPORT_STEPS);
+    EXPECT_EQ(window->importWhenCleared, previousImport);
+    EXPECT_EQ(window->record()->dim[0], 6u);
+    EXPECT_EQ(window->record()->dim[1], 5u);
+    EXPECT_EQ(window->record()->dim[2], 4u);
+    EXPECT_EQ(window->status().utf8_string(), path.utf8_string());
+}
+
+TEST_F(ImportCommands, UnreadableNiftiFileKeepsThePreviousVolume)
+{
+    for (const std::string& file : {writeSmallNifti(dir, "cut.nii", 400), writeTextFile(dir, "notes.nii", "text\n")}) {
+        const wxString path = wxString::FromUTF8(file);
+        const std::string reason = file.find("cut") != std::string::npos
+                                       ? "its voxels cannot be read (is the file cut short?)"
+                                       : "it is not a readable NIfTI file";
+        bool imported = true;
+        wxTEST_DIALOG(imported = window->ImportNIfTIFile(path),
+                      ExpectBox("Error reading NIfTI file",
+                                "The NIfTI file cannot be read: " + path + "\n(" + reason + ")" + CANCELLED,
+                                wxICON_ERROR));
+        EXPECT_FALSE(imported);
+        expectPreviousVolumeKept();
+    }
+}
+
+TEST_F(ImportCommands, NiftiMenuItemSitsInTheFileMenu)
+{
+    wxMenuBar* bar = window->GetMenuBar();
+    wxMenu* file = bar->GetMenu(bar->FindMenu("File"));
+    ASSERT_NE(file, nullptr);
+    const int id = file->FindItem("Import NIfTI volume...");
+    ASSERT_NE(id, wxNOT_FOUND);
+    EXPECT_EQ(id, wxID_MenuImportNIfTI);
 }
 
 // ---------------------------------------------------------------------------
