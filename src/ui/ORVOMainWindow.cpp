@@ -70,7 +70,7 @@ public:
             if (clock.Time() < 500 || done >= total)
                 return true;
             dialog = new wxProgressDialog(_("Importing DICOM series"), what, static_cast<int>(total), parent,
-                                          wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_ELAPSED_TIME);
+                                          wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
         }
         if (dialog->GetRange() != static_cast<int>(total))
             dialog->SetRange(static_cast<int>(total));
