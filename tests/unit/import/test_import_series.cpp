@@ -16,6 +16,7 @@
 #include <gdcmImageWriter.h>
 
 #include "orvoEnhance.h"
+#include "orvoMarks.h"
 #include "syntheticDicom.h"
 #include "test_import_support.h"
 #include "testData.h"
@@ -388,6 +389,60 @@ INSTANTIATE_TEST_SUITE_P(Series, CountedEnhancementTest,
                                          "sagittal-epi-classic"),
                          [](const testing::TestParamInfo<std::string>& info) {
                              std::string n = info.param;
+                             for (char& ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
+
+}  // namespace
+
+// =============================================================================
+// Millimetres across slices: a measurement between two points ten slices apart
+// =============================================================================
+
+namespace {
+
+struct AcrossCase {
+    std::string name;    // a real series, or "synthetic-gap" (1 mm thick, 1.2 mm apart)
+    float tenSlicesMm;   // what ten slices apart measure in the patient
+};
+
+class MeasureAcrossSlicesTest : public testing::TestWithParam<AcrossCase> {};
+
+TEST_P(MeasureAcrossSlicesTest, TenSlicesApart)
+{
+    const AcrossCase& c = GetParam();
+    std::string path;
+    if (c.name == "synthetic-gap") {
+        SeriesOptions o;
+        o.slices = 12;
+        o.sliceThickness = 1.0;
+        o.sliceStep[2] = 1.2;
+        path = makeScratchDir("across-gap");
+        ASSERT_EQ(synthetic::writeSliceSeries(path, o).size(), 12u);
+    } else {
+        ORVO_REQUIRE_SHARED_DATA();
+        path = sharedDataPath(c.name);
+    }
+    auto im = importPath(path);
+    const DCMDataType* d = im.data;
+    ASSERT_GE(d->dim[2], 11u);
+    // Two points at voxel centres of slices 0 and 10, same row and column.
+    Point3D a, b;
+    a.vx = b.vx = 0.5f;
+    a.vy = b.vy = 0.5f;
+    a.vz = 0.5f / d->dim[2];
+    b.vz = 10.5f / d->dim[2];
+    EXPECT_NEAR(measureDistanceMm(a, b, d->dim, d->space), c.tenSlicesMm, 1e-2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Series, MeasureAcrossSlicesTest,
+                         testing::Values(AcrossCase{"synthetic-gap", 12.0f},
+                                         AcrossCase{"axial-fieldmap-full", 36.0f},
+                                         AcrossCase{"sagittal-epi-classic", 22.0f}),
+                         [](const testing::TestParamInfo<AcrossCase>& info) {
+                             std::string n = info.param.name;
                              for (char& ch : n)
                                  if (!isalnum(static_cast<unsigned char>(ch)))
                                      ch = '_';
