@@ -64,6 +64,15 @@ public:
     explicit ImportProgressBox(wxWindow* parent) : parent(parent) {}
     ~ImportProgressBox() { delete dialog; }
 
+    // Ends a phase (looking at the files, reading the slices): its dialog
+    // goes; the next phase shows its own once the import as a whole has
+    // taken half a second.
+    void endPhase()
+    {
+        delete dialog;
+        dialog = nullptr;
+    }
+
     bool operator()(size_t done, size_t total, const wxString& what)
     {
         if (dialog == nullptr) {
@@ -321,6 +330,7 @@ bool ORVOMainWindow::ImportDICOMDirectory(const wxString& path)
     const DicomFolder folder = scanDICOMDirectory(localPath, [&progress](size_t done, size_t total) {
         return progress(done, total, _("Looking at the files..."));
     });
+    progress.endPhase();
     if (folder.cancelled)
         return false;
     if (folder.series.empty())
@@ -341,6 +351,7 @@ bool ORVOMainWindow::ImportDICOMDirectory(const wxString& path)
     Import* candidate = new Import(folder, chosen, [&progress](size_t done, size_t total) {
         return progress(done, total, _("Reading the slices..."));
     });
+    progress.endPhase();
     if (candidate->wasCancelled()) {
         delete candidate;
         return false;
