@@ -402,7 +402,7 @@ protected:
         EXPECT_EQ(dialog->GetTitle().utf8_string(), "Choose a series");
         wxListBox* list = nullptr;
         for (wxWindow* child : dialog->GetChildren())
-            if ((list = wxDynamicCast(child, wxListBox)) != nullptr)
+            if ((list = dynamic_cast<wxListBox*>(child)) != nullptr)
                 break;
         if (list)
             for (unsigned i = 0; i < list->GetCount(); ++i)
