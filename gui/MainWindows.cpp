@@ -240,6 +240,9 @@ void MainWindow::BuildMenus()
         wxITEM_NORMAL);
     m_menu51->Append(m_menuImportDICOMDirectory);
     m_menuFile->AppendSubMenu(m_menu51, _("DICOM"));
+    m_menuImportNIfTI = new wxMenuItem(m_menuFile, wxID_MenuImportNIfTI, _("Import NIfTI volume..."),
+                                       _("Imports a NIfTI volume (.nii, .nii.gz)"), wxITEM_NORMAL);
+    m_menuFile->Append(m_menuImportNIfTI);
 
     m_menuFileSaveAs = new wxMenuItem(m_menuFile, wxID_SaveORVOdata,
                                       wxString(_("Save As...")) + wxT('\t') + wxT("Ctrl+Shift+S"),
@@ -802,6 +805,7 @@ std::vector<MainWindow::Connection> MainWindow::Connections()
     // Menu items are matched on the frame by identifier; the Tools items are left out.
     for (int id = wxID_OpenORVOdata; id <= wxID_ResetTransferFunction; ++id)
         c.push_back({nullptr, id, wxEVT_MENU, button});
+    c.push_back({nullptr, wxID_MenuImportNIfTI, wxEVT_MENU, button});
     c.push_back({nullptr, m_menuHelp->FindItemByPosition(0)->GetId(), wxEVT_MENU,
                  wxCommandEventHandler(MainWindow::OnClickAbout)});
 

@@ -90,6 +90,11 @@ enum {
     wxID_ScrollCoronal  // 1058
 };
 
+// Window identifiers added to the original set, numbered apart from it.
+enum {
+    wxID_MenuImportNIfTI = 1100
+};
+
 // Window identifiers of the dialogs.
 enum {
     wxID_DialogMeasurement = 1000
@@ -117,6 +122,7 @@ protected:
     wxMenuItem* m_menuImportDICOMfile;
     wxMenuItem* m_menuImportDICOMDirectory;
     wxMenuItem* m_menuFileSaveAs;
+    wxMenuItem* m_menuImportNIfTI;
     wxMenuItem* m_menuFileExit;
     wxMenu* m_menuView;
     wxMenu* m_menuTools;

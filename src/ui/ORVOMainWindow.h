@@ -35,15 +35,27 @@ public:
     void importDICOM(std::string path);
 
     // What follows each import command's dialog, for a chosen `path`: shows
-    // the path in the status bar and, unless the file is refused (file
-    // command only, with an error box), replaces the volume and rebuilds the
-    // views. Both return whether the command went through, i.e. whether the
-    // dispatcher's common tail (the redraw) should run.
+    // the path in the status bar, reads and checks the series aside (the
+    // directory command asks which series when the folder holds several, and
+    // both show progress with cancel once it takes long), and only then
+    // replaces the volume and rebuilds the views. A refusal or failure says
+    // why in a box and keeps the shown volume. Both return whether the volume
+    // was replaced, i.e. whether the dispatcher's common tail (the redraw)
+    // should run.
     bool ImportDICOMFile(const wxString& path);
     bool ImportDICOMDirectory(const wxString& path);
-    // The common end of both import commands: replaces the volume by the
-    // series at the 8-bit `localPath` and rebuilds the views around it.
+    // What follows the NIfTI command's dialog, for a chosen `path` (.nii or
+    // .nii.gz): reads the volume aside and only then replaces the shown one;
+    // a file that cannot be read or holds no 3D volume gets an error box and
+    // changes nothing. Returns whether the volume was replaced.
+    bool ImportNIfTIFile(const wxString& path);
+    // Replaces the volume by the series at the 8-bit `localPath`, whatever
+    // it holds, and rebuilds the views around it.
     void replaceVolume(const std::string& localPath);
+    // The common end of the import commands, once `candidate` (read and
+    // checked aside) holds a volume: enhances it, takes down the views and
+    // the previous volume, and builds the views for the new one.
+    void installImport(Import* candidate);
 
     // View operations.
     virtual void clearCanvas();
@@ -92,6 +104,7 @@ protected:
     // common tail then runs) and false when it was cancelled or refused.
     bool CommandImportDICOMFile();
     bool CommandImportDICOMDirectory();
+    bool CommandImportNIfTIFile();
     bool CommandExit();
 
     // Commands of the tool pages, the measurements and the data-set files, each
@@ -134,6 +147,11 @@ protected:
     int initializedGL;  // 3D canvases built since start-up
 
 private:
+    // Whether an importer read any voxels.
+    static bool holdsVoxels(Import* candidate);
+    // The "Irregular slice spacing" box, when the slices just imported lie at
+    // uneven distances or share a place.
+    void showSpacingWarning(const wxString& path);
     // Frees a record that this window owns (one no importer made), with its
     // buffers; the record of an importer is freed with the importer.
     void releaseOwnRecord();

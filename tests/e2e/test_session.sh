@@ -327,7 +327,7 @@ xdotool key Right
 wait_menus 2
 xdotool key Down Return
 confirm_warning
-choose_folder "$data/axial-fieldmap"
+choose_folder "$data/axial-fieldmap-full"
 wait_views
 step 01-axial-series
 no_error_box "importing the axial series"
@@ -390,8 +390,8 @@ echo "ok - a right click in the axial view moves the sagittal and coronal planes
 
 # Reformatting. The surface under a painted area gets one vertex per
 # 8 x (view size / smallest volume dimension) pixels, and slicing needs more
-# than ten: with the axial series' 18 slices that is at most 3 x 3 in any
-# view, so Crop could never cut it. A finer series (86 x 86 x 63) is imported
+# than ten: the axial series' few slices (36, 64 x 64 in plane) leave too few
+# vertices for Crop to cut reliably. A finer series (86 x 86 x 63) is imported
 # over it first, from the keyboard this time.
 wait_idle
 focus "$win"
@@ -465,7 +465,7 @@ echo "ok - the Depth slider cuts under the painted area only ($sliced pixels in 
 # screen changes.
 saved="$scratch/saved/head"
 mkdir -p "$scratch/saved"
-file_menu 3
+file_menu 4
 xdotool key Return
 box=$(wait_window "$QUESTION") || exit 1
 focus "$box"

@@ -32,6 +32,8 @@ const std::vector<MenuCase> MENU_ITEMS = {
      "Ctrl+I"},
     {"ImportDICOMDirectory", wxID_MenuImportDICOMDirectory, "Import &DICOM Directory...\tCtrl+D",
      "Imports a DICOM Directory", true, "Ctrl+D"},
+    {"ImportNIfTI", wxID_MenuImportNIfTI, "Import NIfTI volume...", "Imports a NIfTI volume (.nii, .nii.gz)", true,
+     ""},
     {"SaveAs", wxID_SaveORVOdata, "Save As...\tCtrl+Shift+S", "Save current volume file as...", false,
      "Ctrl+Shift+S"},
     {"Exit", wxID_MenuExit, "&Exit\tAlt+F4", "Quit application", true, "Alt+F4"},
@@ -71,7 +73,7 @@ TEST(Menus, TitlesAndItemOrder)
     EXPECT_EQ(bar->GetMenuLabel(3), "Help");
 
     wxMenu* file = bar->GetMenu(0);
-    ASSERT_EQ(file->GetMenuItemCount(), 5u);
+    ASSERT_EQ(file->GetMenuItemCount(), 6u);
     EXPECT_EQ(file->FindItemByPosition(0)->GetId(), wxID_OpenORVOdata);
     wxMenuItem* dicom = file->FindItemByPosition(1);
     EXPECT_EQ(dicom->GetItemLabel(), "DICOM");
@@ -79,9 +81,10 @@ TEST(Menus, TitlesAndItemOrder)
     ASSERT_EQ(dicom->GetSubMenu()->GetMenuItemCount(), 2u);
     EXPECT_EQ(dicom->GetSubMenu()->FindItemByPosition(0)->GetId(), wxID_MenuImportDICOMfile);
     EXPECT_EQ(dicom->GetSubMenu()->FindItemByPosition(1)->GetId(), wxID_MenuImportDICOMDirectory);
-    EXPECT_EQ(file->FindItemByPosition(2)->GetId(), wxID_SaveORVOdata);
-    EXPECT_TRUE(file->FindItemByPosition(3)->IsSeparator());
-    EXPECT_EQ(file->FindItemByPosition(4)->GetId(), wxID_MenuExit);
+    EXPECT_EQ(file->FindItemByPosition(2)->GetId(), wxID_MenuImportNIfTI);
+    EXPECT_EQ(file->FindItemByPosition(3)->GetId(), wxID_SaveORVOdata);
+    EXPECT_TRUE(file->FindItemByPosition(4)->IsSeparator());
+    EXPECT_EQ(file->FindItemByPosition(5)->GetId(), wxID_MenuExit);
 
     wxMenu* help = frame.helpMenu();
     ASSERT_EQ(help->GetMenuItemCount(), 1u);

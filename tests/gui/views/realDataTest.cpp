@@ -98,7 +98,7 @@ TEST_P(RealSeries, ShowsAHeadInAllFourViews)
 }
 
 const SeriesCase seriesCases[] = {
-    {"AxialFieldmap", "axial-fieldmap", false},
+    {"AxialFieldmap", "axial-fieldmap-full", false},
     {"SagittalEpiClassic", "sagittal-epi-classic", false},
     {"SagittalEpiEnhanced", "sagittal-epi-enhanced.dcm", true},
 };

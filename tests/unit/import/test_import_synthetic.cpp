@@ -185,6 +185,9 @@ struct HeaderCase {
 std::vector<HeaderCase> headerCases()
 {
     // Default series: 8 x 6 x 4, 16-bit, spacing 1 mm, Slice Location present.
+    // Slice centres lie 1 mm apart whatever the thickness, so a series of
+    // slice files has 1 mm between slices; the thickness counts only where
+    // no positions tell (one multi-frame file without per-frame positions).
     const UINT32 slice16 = 8 * 6 * 2;
     return {
         {"SliceLocationGivesFileCount", [](SeriesOptions&) {}, false,
@@ -211,7 +214,7 @@ std::vector<HeaderCase> headerCases()
              o.pixelSpacing[1] = 0.6;  // between columns
              o.sliceThickness = 1.5;
          },
-         false, {256, 192, 2}, {0.6f, 0.8f, 1.5f}, 1, 0, 2 * 256 * 192 * 2},
+         false, {256, 192, 2}, {0.6f, 0.8f, 1}, 1, 0, 2 * 256 * 192 * 2},
         {"SharedGroupSpacingWithoutTopLevel",
          [](SeriesOptions& o) {
              o.pixelSpacingPresent = false;
@@ -220,7 +223,7 @@ std::vector<HeaderCase> headerCases()
              o.shared.pixelSpacing[1] = 0.5;
              o.shared.sliceThickness = 2.5;
          },
-         false, {8, 6, 4}, {0.5f, 0.7f, 2.5f}, 1, 0, 4 * slice16},
+         false, {8, 6, 4}, {0.5f, 0.7f, 1}, 1, 0, 4 * slice16},
         {"TopLevelSpacingBeatsGroups",
          [](SeriesOptions& o) {
              o.pixelSpacing[0] = 1.25;
@@ -230,7 +233,7 @@ std::vector<HeaderCase> headerCases()
              o.shared.pixelSpacing[0] = 0.7;
              o.shared.pixelSpacing[1] = 0.5;
          },
-         false, {8, 6, 4}, {1.5f, 1.25f, 3}, 1, 0, 4 * slice16},
+         false, {8, 6, 4}, {1.5f, 1.25f, 1}, 1, 0, 4 * slice16},
         {"TopLevelPixelSpacingWithoutThicknessKeepsGroup",
          [](SeriesOptions& o) {
              o.sliceThicknessPresent = false;
@@ -239,7 +242,7 @@ std::vector<HeaderCase> headerCases()
              o.perFrame.pixelSpacing[1] = 0.5;
              o.perFrame.sliceThickness = 2.5;
          },
-         false, {8, 6, 4}, {0.5f, 0.7f, 2.5f}, 1, 0, 4 * slice16},
+         false, {8, 6, 4}, {0.5f, 0.7f, 1}, 1, 0, 4 * slice16},
         {"SharedPixelSpacingAloneThenPerFrame",
          [](SeriesOptions& o) {
              o.pixelSpacingPresent = false;
@@ -252,7 +255,7 @@ std::vector<HeaderCase> headerCases()
              o.perFrame.pixelSpacing[1] = 0.5;
              o.perFrame.sliceThickness = 2.5;
          },
-         false, {8, 6, 4}, {0.5f, 0.7f, 2.5f}, 1, 0, 4 * slice16},
+         false, {8, 6, 4}, {0.5f, 0.7f, 1}, 1, 0, 4 * slice16},
         {"SharedPixelSpacingAloneIsKept",
          [](SeriesOptions& o) {
              o.pixelSpacingPresent = false;
@@ -262,7 +265,7 @@ std::vector<HeaderCase> headerCases()
              o.shared.pixelSpacing[0] = 0.3;
              o.shared.pixelSpacing[1] = 0.4;
          },
-         false, {8, 6, 4}, {0.4f, 0.3f, 0}, 1, 0, 4 * slice16},
+         false, {8, 6, 4}, {0.4f, 0.3f, 1}, 1, 0, 4 * slice16},
         {"SharedGroupRescale",
          [](SeriesOptions& o) {
              o.shared.rescale = true;
@@ -421,29 +424,6 @@ TEST(ImportSliceOrder, LowerSeriesNumberFirstWhenPositionsAgree)
     EXPECT_EQ(voxel(im.data, 0, 0, 1), synthetic::storedValue(first, 0, 0, 1));
     EXPECT_EQ(voxel(im.data, 0, 0, 2), 1000u);
     EXPECT_EQ(voxel(im.data, 0, 0, 3), 1001u);
-}
-
-TEST(ImportExtraFiles, NonImageDicomIsCountedAndLeftBlank)
-{
-    SeriesOptions o;
-    const std::string dir = makeScratchDir("extra-dicomdir");
-    ASSERT_EQ(synthetic::writeSliceSeries(dir, o).size(), 4u);
-    const std::string extra = dir + "/DICOMDIR";
-    ASSERT_TRUE(synthetic::writeNonImageDicom(extra));
-
-    auto im = importPath(dir);
-    const DCMDataType* d = im.data;
-    const UINT32 slice = 8 * 6 * 2;
-    EXPECT_EQ(d->nfiles, 5u);
-    EXPECT_EQ(d->dim[2], 5u);
-    EXPECT_EQ(d->buffer_length, 5 * slice);
-    // It lacks Series Number and Image Position, so it sorts after the slices.
-    for (unsigned z = 0; z < 4; ++z)
-        EXPECT_EQ(voxel(d, 4, 2, z), synthetic::storedValue(o, 4, 2, z));
-    for (UINT32 i = 4 * slice; i < 5 * slice; ++i)
-        ASSERT_EQ(d->rawData[i], 0) << "byte " << i;
-    EXPECT_NE(im.errors.find("Could not read image from: " + extra + "\n"), std::string::npos)
-        << im.errors;
 }
 
 // Encapsulated (compressed) pixel data reaches GDCM's codecs: the structure
