@@ -24,7 +24,7 @@ bool unProject(double winX, double winY, double winZ, const double modelview[16]
                const double projection[16], const int viewport[4], double obj[3]);
 
 // Picks the volume surface under window pixel (x, y) of the 3D view (origin top
-// left). `modelview`/`projection` are the view's column-major matrices of its
+// left): the depth of that pixel, unprojected at the pixel's centre. `modelview`/`projection` are the view's column-major matrices of its
 // last frame, `viewport` its x, y, width, height; `depthBuffer` holds
 // `depthLength` floats, rows from the bottom up, each `viewport[2]` long.
 // On success writes the texture coordinates of the surface point to `pos3D`.

@@ -101,6 +101,7 @@ const SeriesCase seriesCases[] = {
     {"AxialFieldmap", "axial-fieldmap", false},
     {"SagittalEpiClassic", "sagittal-epi-classic", false},
     {"SagittalEpiEnhanced", "sagittal-epi-enhanced.dcm", true},
+    {"SagittalT1", "sagittal-t1-mprage", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(SharedData, RealSeries, ::testing::ValuesIn(seriesCases),
