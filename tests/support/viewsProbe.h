@@ -92,6 +92,11 @@ struct Frame {
     int grey(int x, int y) const { const uint8_t* p = at(x, y); return (p[0] + p[1] + p[2]) / 3; }
 };
 
+// The part of a slice view's frame that its image covers: the rows and
+// columns in which enough pixels differ from the views' clear grey (128) that
+// the patient letters at the edges do not count. Empty when none.
+PixelRect findDrawnImage(const Frame& frame);
+
 // Repaints `canvas` now and reads back what it shows.
 Frame grabFrame(wxGLCanvas* canvas);
 // Writes frames side by side as one PNG (for people to look at).

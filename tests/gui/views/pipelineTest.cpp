@@ -62,7 +62,9 @@ TEST_F(Pipeline, ScrollRangesAndSliceBoxesFollowTheVolume)
         EXPECT_EQ(window->scrollBar(e.plane)->GetRange(), e.range) << "plane " << e.plane;
         EXPECT_EQ(window->totalBox(e.plane)->GetValue(), wxString::Format("%i", e.range)) << "plane " << e.plane;
         EXPECT_EQ(window->currentBox(e.plane)->GetValue(), wxString(e.current)) << "plane " << e.plane;
-        EXPECT_FLOAT_EQ(Interactions::floatParams.cursorPosition[e.plane], 0.5f) << "plane " << e.plane;
+        // The middle slice's voxel centre.
+        EXPECT_FLOAT_EQ(Interactions::floatParams.cursorPosition[e.plane], (e.range / 2 + 0.5f) / e.range)
+            << "plane " << e.plane;
     }
     EXPECT_FLOAT_EQ(window->view()->getScale(), 1.f);
 }
