@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include <GL/glew.h>
+#include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/stdpaths.h>
 
 #include "guiSupport.h"
 #include "syntheticDicom.h"
@@ -103,4 +105,11 @@ PixelRect findDrawnImage(const Frame& frame)
     if (top < 0 || left < 0)
         return PixelRect{};
     return PixelRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+std::string picturesFolder()
+{
+    wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
+    exe.RemoveLastDir();
+    return exe.GetPath().utf8_string();
 }

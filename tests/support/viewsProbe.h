@@ -99,6 +99,9 @@ PixelRect findDrawnImage(const Frame& frame);
 
 // Repaints `canvas` now and reads back what it shows.
 Frame grabFrame(wxGLCanvas* canvas);
+// The build folder (the parent of the test program's folder), where tests
+// leave pictures for people to look at.
+std::string picturesFolder();
 // Writes frames side by side as one PNG (for people to look at).
 bool saveFrames(const std::string& path, const std::vector<Frame>& frames);
 // Imports a synthetic head phantom folder written under `dir`; the phantom geometry
