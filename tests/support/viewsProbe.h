@@ -69,6 +69,9 @@ public:
     wxTreeCtrl* tree() const { return m_treeCtrlMeasurementPoints; }
     wxChoicebook* toolBook() const { return m_choicebook; }
     wxPanel* editorPanel() const { return m_panelTF; }
+    // The left part of the frame (tool book, 3D group, editor), which a
+    // maximised view covers.
+    wxPanel* leftPart() const { return m_panel181; }
     wxWindow* dependentControl() const { return m_ButtonZoomIn; }
     wxCheckBox* showTF() const { return chkShowTF; }
 
