@@ -82,14 +82,15 @@ void orthoMatrix(GLfloat m[16])
 }
 
 // Orientation letters of the slice views: size in pixels, stroke and outline
-// widths, distance from the view's edge, and fill colour (a warm yellow that
-// stands out from the grey image and the grey background).
+// widths, distance from the view's edge, and fill colour: a pale cream, which
+// the dark outline sets off from bright tissue and which no mark (yellow,
+// green, cyan, magenta, orange) or the crosshair is mistaken for.
 const float LETTER_WIDTH = 9.f;
 const float LETTER_HEIGHT = 13.f;
 const float LETTER_STROKE = 2.f;
 const float LETTER_OUTLINE = 1.f;
 const float LETTER_INSET = 4.f;
-const float LETTER_COLOUR[3] = {1.f, 0.78f, 0.2f};
+const float LETTER_COLOUR[3] = {1.f, 1.f, 0.8f};
 
 // Line segments (x0, y0, x1, y1 per segment, in the unit box, y up) that draw
 // one of the six patient letters; empty for any other character.

@@ -38,7 +38,7 @@ ViewAxes axesOf(int view)
 }
 
 // Crosshair pixels: the slice shader's line colour (1, 0.85, 0), which the
-// orientation letters (1, 0.78, 0.2) and the grey image do not have.
+// orientation letters (1, 1, 0.8) and the grey image do not have.
 bool isCrosshair(const Frame& f, int x, int y)
 {
     const uint8_t* p = f.at(x, y);

@@ -140,15 +140,15 @@ Centroid brightCentroid(const Frame& f, const PixelRect& r)
     return c;
 }
 
-// Pixels of the letters' fill colour (1, 0.78, 0.2) in a box of `size` pixels
-// centred at (cx, cy).
+// Pixels of the letters' fill colour (1, 1, 0.8), which no grey pixel has, in
+// a box of `size` pixels centred at (cx, cy).
 int letterPixels(const Frame& f, int cx, int cy, int size)
 {
     int n = 0;
     for (int y = std::max(0, cy - size / 2); y < std::min(f.height, cy + size / 2); ++y)
         for (int x = std::max(0, cx - size / 2); x < std::min(f.width, cx + size / 2); ++x) {
             const uint8_t* p = f.at(x, y);
-            n += p[0] > 235 && p[1] > 180 && p[1] < 220 && p[2] > 25 && p[2] < 80;
+            n += p[0] > 240 && p[1] > 240 && p[2] > 180 && p[2] < 225;
         }
     return n;
 }
