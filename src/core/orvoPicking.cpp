@@ -146,8 +146,16 @@ bool pickVolumePoint(int x, int y, const float modelview[16], const float projec
     if (!unProject(g.x, g.y, g.depth, model, proj, viewport, obj))
         return false;
 
-    for (int i = 0; i < 3; ++i)
-        pos3D[i] = static_cast<float>(obj[i] * scaleFactors[i]);
+    for (int i = 0; i < 3; ++i) {
+        double t = obj[i] * scaleFactors[i];
+        // A point on a face of the box comes back through single-precision
+        // matrices a rounding error off it; it still lies on the face.
+        if (t < 0.0 && t >= -PICK_FACE_TOLERANCE)
+            t = 0.0;
+        else if (t > 1.0 && t <= 1.0 + PICK_FACE_TOLERANCE)
+            t = 1.0;
+        pos3D[i] = static_cast<float>(t);
+    }
     for (int i = 0; i < 3; ++i)
         if (!(pos3D[i] >= 0.0f && pos3D[i] <= 1.0f))  // also refuses NaN
             return false;

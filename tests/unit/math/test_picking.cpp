@@ -155,6 +155,8 @@ std::vector<PickCase> pickCases()
         {"LastElement", VIEW_W - 1, 0, SURFACE, 0, false, true, {1.09625f, 1.095f, 0.9f}},
         // The bottom-right pixel is GL row 0.
         {"BottomRightPixel", VIEW_W - 1, VIEW_H - 1, SURFACE, 0, false, true, {1.09625f, -0.095f, 0.9f}},
+        // A rounding error past the far face is the face: model z = 1 + 4e-6.
+        {"RoundingPastTheFace", 80, 60, orthoDepth(0.5f + 4e-6f), 0, true, true, {0.50375f, 0.495f, 1.0f}},
         // The near plane, depth 0, lies at model z = 3.5.
         {"NearPlane", 80, 60, 0.0f, 0, false, true, {0.50375f, 0.495f, 3.5f}},
         {"NotANumberDepth", 80, 60, NAN_F, 0, false, true, {NAN_F, NAN_F, NAN_F}},
