@@ -9,9 +9,8 @@
 //
 // Spaces: "texture" is 0..1 per axis across the volume; "model" is the box from
 // 0 to `extents` (texture = model * scaleFactor). Ray lengths are in model units.
-// Plane i of cursorPosition (0 sagittal, 1 coronal, 2 axial) holds the texture
-// axis SAGITTAL_TEXTURE_AXIS, CORONAL_TEXTURE_AXIS and AXIAL_TEXTURE_AXIS of
-// glslDefs.h constant (today z, x and y).
+// Plane i of cursorPosition (0 sagittal, 1 coronal, 2 axial) holds constant
+// the texture axis that textureToPlane (glslDefs.h) picks for it in this volume.
 
 uniform sampler1D TRANSFERFUNCTION;
 uniform sampler3D IMAGE3D;

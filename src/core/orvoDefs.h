@@ -87,5 +87,6 @@ typedef enum _RegionType {
 #define BUFFERLENGTH_STRING "BufferLength"
 #define DTYPE_STRING "DataType"
 #define NOISE_THRESHOLD "NoiseThreshold"
+#define ORIENTATION_STRING "Orientation"
 
 #endif

@@ -1,6 +1,7 @@
 // Image canvases: shared GL set-up, shader programs, textures and the render pass.
 #include "wxGLVolumeRender.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +23,7 @@ wxGLContext* wxGLVolumeRender::m_glContext3D = nullptr;
 GLuint wxGLVolumeRender::shaderProgram3D = 0;
 GLuint wxGLVolumeRender::shaderProgramPlain = 0;
 wxGLVolumeRender* wxGLVolumeRender::liveCanvas3D = nullptr;
+std::vector<wxGLVolumeRender*> wxGLVolumeRender::liveCanvases;
 
 wxBEGIN_EVENT_TABLE(wxGLVolumeRender, wxGLCanvas)
     EVT_PAINT(wxGLVolumeRender::Paint)
@@ -46,12 +48,12 @@ std::string pendingShader3D, pendingShaderPlain, pendingHeader;
 struct Uniforms3D {
     GLint transferFunction = -1, image = -1, controlVolume = -1, stepSize = -1, cursorPosition = -1,
           depthSlicing = -1, scaleFactor = -1, extents = -1, drawPlaneSide1 = -1, drawPlaneSide2 = -1,
-          clippingPlaneSide1 = -1, clippingPlaneSide2 = -1, noiseThreshold = -1;
+          clippingPlaneSide1 = -1, clippingPlaneSide2 = -1, noiseThreshold = -1, textureToPlane = -1;
 } uniforms3D;
 
 struct UniformsPlain {
     GLint transferFunction = -1, image = -1, controlVolume = -1, stepSize = -1, cursorPosition = -1,
-          draw3DCrosshair = -1, depthSlicing = -1;
+          draw3DCrosshair = -1, depthSlicing = -1, textureToPlane = -1;
 } uniformsPlain;
 
 // Location of a uniform; a required one the driver does not report (unused
@@ -79,6 +81,35 @@ void orthoMatrix(GLfloat m[16])
     m[15] = 1.f;
 }
 
+// Orientation letters of the slice views: size in pixels, stroke and outline
+// widths, distance from the view's edge, and fill colour: a pale cream, which
+// the dark outline sets off from bright tissue and which no mark (yellow,
+// green, cyan, magenta, orange) or the crosshair is mistaken for.
+const float LETTER_WIDTH = 9.f;
+const float LETTER_HEIGHT = 13.f;
+const float LETTER_STROKE = 2.f;
+const float LETTER_OUTLINE = 1.f;
+const float LETTER_INSET = 4.f;
+const float LETTER_COLOUR[3] = {1.f, 1.f, 0.8f};
+
+// Line segments (x0, y0, x1, y1 per segment, in the unit box, y up) that draw
+// one of the six patient letters; empty for any other character.
+std::vector<float> letterStrokes(char letter)
+{
+    switch (letter) {
+    case 'A': return {0, 0, 0.5f, 1, 0.5f, 1, 1, 0, 0.2f, 0.4f, 0.8f, 0.4f};
+    case 'P': return {0, 0, 0, 1, 0, 1, 0.8f, 1, 0.8f, 1, 1, 0.85f, 1, 0.85f, 1, 0.65f, 1, 0.65f, 0.8f, 0.5f,
+                      0.8f, 0.5f, 0, 0.5f};
+    case 'S': return {1, 1, 0.2f, 1, 0.2f, 1, 0, 0.8f, 0, 0.8f, 0, 0.65f, 0, 0.65f, 0.2f, 0.5f, 0.2f, 0.5f,
+                      0.8f, 0.5f, 0.8f, 0.5f, 1, 0.35f, 1, 0.35f, 1, 0.2f, 1, 0.2f, 0.8f, 0, 0.8f, 0, 0, 0};
+    case 'I': return {0.5f, 0, 0.5f, 1, 0.2f, 1, 0.8f, 1, 0.2f, 0, 0.8f, 0};
+    case 'L': return {0, 1, 0, 0, 0, 0, 1, 0};
+    case 'R': return {0, 0, 0, 1, 0, 1, 0.8f, 1, 0.8f, 1, 1, 0.85f, 1, 0.85f, 1, 0.65f, 1, 0.65f, 0.8f, 0.5f,
+                      0.8f, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1, 0};
+    default: return {};
+    }
+}
+
 // Shared-context hook for the uploads of the GL helpers.
 bool provideSharedContext()
 {
@@ -100,6 +131,7 @@ wxGLVolumeRender::wxGLVolumeRender(wxWindow* parent, int* attribList, DCMDataTyp
       canvasType(canvasType)
 {
     interactions->setCanvas(canvasType, this);
+    liveCanvases.push_back(this);
 
     GLSLFloatParams& fp = Interactions::floatParams;
     fp.left = -0.6f;
@@ -122,9 +154,11 @@ wxGLVolumeRender::wxGLVolumeRender(wxWindow* parent, int* attribList, DCMDataTyp
             pendingHeader = currentPath + "/" + FRAGMENT_HEADER;
             orvoGL::setContextProvider(provideSharedContext);
         }
-        // Texture names are made at this canvas's first frame (texturesPending);
-        // until then the uploads below are skipped.
-        texturesPending = true;
+        // Texture names are made at the first frame of any image canvas
+        // (namesPending); until then the uploads below are skipped, and they
+        // stay pending (uploadsPending) until one succeeds.
+        namesPending = true;
+        uploadsPending = true;
         liveCanvas3D = this;
         depthBufferLength = MAX_VIEWPORT_SIZE;
         depthBuffer = new GLfloat[depthBufferLength];
@@ -142,6 +176,7 @@ wxGLVolumeRender::wxGLVolumeRender(wxWindow* parent, int* attribList, DCMDataTyp
 
 wxGLVolumeRender::~wxGLVolumeRender()
 {
+    liveCanvases.erase(std::remove(liveCanvases.begin(), liveCanvases.end(), this), liveCanvases.end());
     if (canvasType == VOLUME3D) {
         // The next 3D canvas makes fresh names; the textures of this one (the
         // whole image among them) would otherwise stay on the card for good.
@@ -174,13 +209,18 @@ wxGLContext* wxGLVolumeRender::getSharedContext()
 
 bool wxGLVolumeRender::MakeSharedContextCurrent()
 {
-    wxGLVolumeRender* canvas = liveCanvas3D;
-    if (!m_glContext3D || !canvas || canvas->texturesPending || !orvoGL::isReady())
+    wxGLVolumeRender* owner = liveCanvas3D;
+    if (!m_glContext3D || !owner || owner->namesPending || !orvoGL::isReady())
         return false;
-    // SetCurrent asserts on a window that is not realised yet.
-    if (!canvas->GetXWindow())
-        return false;
-    return canvas->SetCurrent(*m_glContext3D);
+    // The textures belong to the context, not to a window: the 3D canvas is
+    // tried first, then any other image canvas. SetCurrent asserts on a window
+    // that is not realised yet.
+    if (owner->GetXWindow())
+        return owner->SetCurrent(*m_glContext3D);
+    for (wxGLVolumeRender* canvas : liveCanvases)
+        if (canvas->GetXWindow())
+            return canvas->SetCurrent(*m_glContext3D);
+    return false;
 }
 
 Volume* wxGLVolumeRender::getVolume()
@@ -309,6 +349,7 @@ void wxGLVolumeRender::initShader(const std::string& fragmentShader3D_SRC, const
     u.clippingPlaneSide1 = lookUpUniform(p3, "clippingPlaneSide1", "3D", true);
     u.clippingPlaneSide2 = lookUpUniform(p3, "clippingPlaneSide2", "3D", true);
     u.noiseThreshold = lookUpUniform(p3, "noise_threshold", "3D", true);
+    u.textureToPlane = lookUpUniform(p3, "textureToPlane", "3D", true);
     glUniform1f(u.stepSize, Interactions::floatParams.stepSize);
 
     UniformsPlain& v = uniformsPlain;
@@ -321,6 +362,7 @@ void wxGLVolumeRender::initShader(const std::string& fragmentShader3D_SRC, const
     v.cursorPosition = lookUpUniform(pp, "cursorPosition", "plain", true);
     v.draw3DCrosshair = lookUpUniform(pp, "draw3DCrosshair", "plain", true);
     v.depthSlicing = lookUpUniform(pp, "depth_slicing", "plain", true);
+    v.textureToPlane = lookUpUniform(pp, "textureToPlane", "plain", true);
     glUseProgram(shaderProgramPlain);
     glUniform1f(v.stepSize, Interactions::floatParams.stepSize);
     orvoGL::reportError("wxGLVolumeRender::InitShader() ");
@@ -361,17 +403,25 @@ bool wxGLVolumeRender::prepareFrame()
     if (!orvoGL::isReady())
         return false;
     wxGLVolumeRender* owner = liveCanvas3D;
-    if (owner && owner->texturesPending) {
+    if (owner && owner->namesPending) {
         glGenTextures(3, textureID);
-        owner->texturesPending = false;
+        owner->namesPending = false;
         owner->volume->setTextureID(textureID[IMAGE3D]);
         owner->controlVolume->setTextureID(textureID[CONTROLVOLUME]);
+    }
+    // This canvas is on screen, so the uploads can take the context now; the
+    // flag is cleared only once they could.
+    if (owner && owner->uploadsPending && MakeSharedContextCurrent()) {
         owner->volume->LoadImageVolume();
         owner->controlVolume->LoadControlVolume();
-        // The uploads made the context current on the 3D canvas.
-        SetCurrent(*m_glContext3D);
-        // The colour table waits for its texture name: repaint the editor.
+        owner->uploadsPending = false;
+        // The colour table waited for its texture name. The editor uploads it
+        // when it repaints, which it does not while hidden (a maximised view),
+        // so it is asked to upload now as well.
+        interactions->uploadColourTable();
         interactions->RefreshCanvas(TRANSFERCANVAS);
+        // The uploads made the context current on another canvas.
+        SetCurrent(*m_glContext3D);
     }
     return true;
 }
@@ -399,6 +449,12 @@ void wxGLVolumeRender::Render(wxDC&)
     const GLint height = size.GetHeight() > 0 ? size.GetHeight() : 1;
     glViewport(0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Every view sets its own projection: the slice views draw in the unit
+    // square of their image's viewport.
+    GLfloat projection[16];
+    orthoMatrix(projection);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(projection);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
@@ -425,9 +481,8 @@ void wxGLVolumeRender::Render(wxDC&)
     case orvoAXIAL:
         glUseProgram(shaderProgramPlain);
         setUniformsPlain();
-        if (canvasType != orvoCORONAL)
-            glRotatef(-90.f, 0.f, 0.f, 1.f);
-        glTranslatef(-data->extents[0] / 2.f, -data->extents[1] / 2.f, -data->extents[2] / 2.f);
+        // The view state keeps the whole view's viewport; the image itself is
+        // drawn into the part of it that its layout gives (drawSlice).
         glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
         glGetIntegerv(GL_VIEWPORT, viewport);
         interactions->setModelViewMatrix(canvasType, modelview);
@@ -437,7 +492,13 @@ void wxGLVolumeRender::Render(wxDC&)
         break;
     }
 
-    drawBoundingGeometry();
+    if (canvasType == VOLUME3D) {
+        drawBoundingGeometry();
+    } else {
+        const SliceViewLayout layout = interactions->getSliceViewLayout(canvasType, width, height);
+        drawSlice(layout, width, height);
+        drawOrientationLetters(layout, width, height);
+    }
     glFlush();
     // The depth buffer is read before the swap: after it, the back buffer's
     // content is undefined on some drivers.
@@ -464,6 +525,9 @@ void wxGLVolumeRender::setUniforms3D()
     glUniform3iv(u.clippingPlaneSide1, 1, ip.clippingPlaneSide1);
     glUniform3iv(u.clippingPlaneSide2, 1, ip.clippingPlaneSide2);
     glUniform1f(u.noiseThreshold, fp.noise_threshold);
+    GLfloat toPlane[9];
+    MapTextureToPlaneMatrix(interactions->getSliceAnatomy(), toPlane);
+    glUniformMatrix3fv(u.textureToPlane, 1, GL_FALSE, toPlane);
 }
 
 void wxGLVolumeRender::setUniformsPlain()
@@ -476,6 +540,9 @@ void wxGLVolumeRender::setUniformsPlain()
     glUniform3fv(u.cursorPosition, 1, fp.cursorPosition);
     glUniform1i(u.draw3DCrosshair, Interactions::intParams.draw3DCrosshair);
     glUniform1f(u.depthSlicing, fp.depth_slicing);
+    GLfloat toPlane[9];
+    MapTextureToPlaneMatrix(interactions->getSliceAnatomy(), toPlane);
+    glUniformMatrix3fv(u.textureToPlane, 1, GL_FALSE, toPlane);
 }
 
 void wxGLVolumeRender::readDepthBuffer(GLint width, GLint height)
@@ -496,65 +563,115 @@ void wxGLVolumeRender::readDepthBuffer(GLint width, GLint height)
 void wxGLVolumeRender::drawBoundingGeometry()
 {
     const float* e = data->extents;
-    if (canvasType == VOLUME3D) {
-        struct Face {
-            float normal[3];
-            float v[4][3];  // in units of extents: 0 or 1 per axis
-        };
-        static const Face faces[6] = {
-            {{0, 0, -1}, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}},
-            {{0, 0, 1}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}},
-            {{0, 1, 0}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}},
-            {{0, -1, 0}, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}},
-            {{-1, 0, 0}, {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}},
-            {{1, 0, 0}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}},
-        };
-        // Only back faces: each fragment then lies where its ray leaves the box.
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
-        glBegin(GL_QUADS);
-        for (const Face& f : faces) {
-            glNormal3fv(f.normal);
-            for (const auto& v : f.v) {
-                glMultiTexCoord3f(GL_TEXTURE1, v[0], v[1], v[2]);
-                glVertex3f(v[0] * e[0], v[1] * e[1], v[2] * e[2]);
-            }
-        }
-        glEnd();
-        glDisable(GL_CULL_FACE);
-        return;
-    }
-
-    // Slice views: texture coordinates of the unit-square corners (1,1), (1,0),
-    // (0,0), (0,1); the view's own coordinate sits at its cursor fraction.
-    const float c = Interactions::floatParams.cursorPosition[canvasType];
-    float tex[4][3];
-    switch (canvasType) {
-    case orvoSAGITTAL: {
-        const float t[4][3] = {{1, 0, c}, {0, 0, c}, {0, 1, c}, {1, 1, c}};
-        std::copy(&t[0][0], &t[0][0] + 12, &tex[0][0]);
-        break;
-    }
-    case orvoCORONAL: {
-        const float t[4][3] = {{c, 1, 0}, {c, 0, 0}, {c, 0, 1}, {c, 1, 1}};
-        std::copy(&t[0][0], &t[0][0] + 12, &tex[0][0]);
-        break;
-    }
-    case orvoAXIAL: {
-        const float t[4][3] = {{1, c, 1}, {1, c, 0}, {0, c, 0}, {0, c, 1}};
-        std::copy(&t[0][0], &t[0][0] + 12, &tex[0][0]);
-        break;
-    }
-    default:
-        return;
-    }
-    const float corners[4][2] = {{1, 1}, {1, 0}, {0, 0}, {0, 1}};
+    struct Face {
+        float normal[3];
+        float v[4][3];  // in units of extents: 0 or 1 per axis
+    };
+    static const Face faces[6] = {
+        {{0, 0, -1}, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}},
+        {{0, 0, 1}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}},
+        {{0, 1, 0}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}},
+        {{0, -1, 0}, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}},
+        {{-1, 0, 0}, {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}},
+        {{1, 0, 0}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}},
+    };
+    // Only back faces: each fragment then lies where its ray leaves the box.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
     glBegin(GL_QUADS);
-    for (int i = 0; i < 4; ++i) {
-        glMultiTexCoord3fv(GL_TEXTURE1, tex[i]);
-        glVertex2fv(corners[i]);
+    for (const Face& f : faces) {
+        glNormal3fv(f.normal);
+        for (const auto& v : f.v) {
+            glMultiTexCoord3f(GL_TEXTURE1, v[0], v[1], v[2]);
+            glVertex3f(v[0] * e[0], v[1] * e[1], v[2] * e[2]);
+        }
     }
     glEnd();
+    glDisable(GL_CULL_FACE);
+}
+
+void wxGLVolumeRender::drawSlice(const SliceViewLayout& layout, GLint, GLint height)
+{
+    // The image's own viewport (GL rows count from the bottom), with the unit
+    // square filling it: pixel column i of the image has its centre at
+    // u = (i + 0.5) / width, where the view state's click mapping puts it too.
+    const PixelRect& r = layout.drawn;
+    glViewport(r.x, height - (r.y + r.height), r.width, r.height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    const float slice = Interactions::floatParams.cursorPosition[layout.plane];
+    const float corners[4][2] = {{1, 1}, {1, 0}, {0, 0}, {0, 1}};
+    glBegin(GL_QUADS);
+    for (const auto& c : corners) {
+        const TexturePoint t = MapSliceViewFractionToTexture(layout, c[0], c[1], slice);
+        glMultiTexCoord3f(GL_TEXTURE1, t.x, t.y, t.z);
+        glVertex2fv(c);
+    }
+    glEnd();
+}
+
+void wxGLVolumeRender::drawOrientationLetters(const SliceViewLayout& layout, GLint width, GLint height)
+{
+    if (!layout.left)
+        return;
+    // Fixed-function drawing in window pixels, origin bottom left.
+    glUseProgram(0);
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // Plain colour: no depth test, and no fixed-function texturing on any of
+    // the three units (the uploads leave it enabled, which would replace the
+    // colour); everything goes back as it was afterwards.
+    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_CURRENT_BIT);
+    glDisable(GL_DEPTH_TEST);
+    for (GLenum unit : {GL_TEXTURE0, GL_TEXTURE1, GL_TEXTURE2}) {
+        glActiveTexture(unit);
+        glDisable(GL_TEXTURE_1D);
+        glDisable(GL_TEXTURE_3D);
+    }
+
+    // Lower-left corners of the four letters: centred on each edge, inset.
+    const float w = LETTER_WIDTH, h = LETTER_HEIGHT, inset = LETTER_INSET;
+    const struct {
+        char letter;
+        float x, y;
+    } placed[4] = {
+        {layout.left, inset, (height - h) / 2.f},
+        {layout.right, width - inset - w, (height - h) / 2.f},
+        {layout.top, (width - w) / 2.f, height - inset - h},
+        {layout.bottom, (width - w) / 2.f, inset},
+    };
+    // A dark outline first, so that the letters read on the grey background
+    // and on bright and dark parts of the image alike.
+    const float outline[3] = {0.f, 0.f, 0.f};
+    const float fill[3] = {LETTER_COLOUR[0], LETTER_COLOUR[1], LETTER_COLOUR[2]};
+    const struct {
+        float lineWidth;
+        const float* colour;
+    } passes[2] = {{LETTER_STROKE + 2.f * LETTER_OUTLINE, outline}, {LETTER_STROKE, fill}};
+    for (const auto& pass : passes) {
+        glLineWidth(pass.lineWidth);
+        glPointSize(pass.lineWidth);
+        glColor3fv(pass.colour);
+        for (const auto& p : placed) {
+            const std::vector<float> strokes = letterStrokes(p.letter);
+            // Lines, plus points at their ends so that joints have no notches.
+            for (GLenum mode : {GLenum(GL_LINES), GLenum(GL_POINTS)}) {
+                glBegin(mode);
+                for (size_t i = 0; i + 1 < strokes.size(); i += 2)
+                    glVertex2f(p.x + strokes[i] * w, p.y + strokes[i + 1] * h);
+                glEnd();
+            }
+        }
+    }
+    glPopAttrib();
 }
 
 // ---------------------------------------------------------------------------

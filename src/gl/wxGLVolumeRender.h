@@ -6,6 +6,7 @@
 #define WX_GL_VOLUME_RENDER_H
 
 #include <string>
+#include <vector>
 
 #include <GL/glew.h>
 
@@ -13,6 +14,7 @@
 
 #include "glslDefs.h"
 #include "orvoData.h"
+#include "orvoSpaces.h"
 
 class Interactions;
 class Volume;
@@ -66,7 +68,13 @@ private:
     // header text + source text, as one NUL-terminated string kept in textFile;
     // returns &textFile (as glShaderSource expects), or null when a file is missing.
     char** readTextFile(const std::string& source, const std::string& header);
+    // The 3D view's proxy geometry: the back faces of the volume box.
     void drawBoundingGeometry();
+    // A slice view's image: one quad in the part of the view its layout gives.
+    void drawSlice(const SliceViewLayout& layout, GLint width, GLint height);
+    // The patient letters at the four edges of a slice view (none when the
+    // orientation is unknown).
+    void drawOrientationLetters(const SliceViewLayout& layout, GLint width, GLint height);
     // Sends this frame's uniforms to the current program.
     void setUniforms3D();
     void setUniformsPlain();
@@ -87,7 +95,8 @@ private:
     GLuint fragmentShaderPlain = 0;
     GLfloat* depthBuffer = nullptr;
     size_t depthBufferLength = 0;
-    bool texturesPending = false;  // 3D canvas: texture names not made yet
+    bool namesPending = false;    // 3D canvas: texture names not made yet
+    bool uploadsPending = false;  // 3D canvas: image and marks not on the card yet
 
     static GLuint textureID[3];
     static wxGLContext* m_glContext3D;
@@ -95,6 +104,10 @@ private:
     static GLuint shaderProgramPlain;
     // The 3D canvas built last, while it lives.
     static wxGLVolumeRender* liveCanvas3D;
+    // Every image canvas alive, in the order built: any of them that is on
+    // screen can take the context when the 3D canvas cannot (hidden behind a
+    // maximised slice view since its creation).
+    static std::vector<wxGLVolumeRender*> liveCanvases;
 
     wxDECLARE_EVENT_TABLE();
 };

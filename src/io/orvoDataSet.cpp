@@ -42,6 +42,7 @@ const KeyName HEADER_KEYS[] = {
     {BUFFERLENGTH_STRING, HEADER_BUFFERLENGTH},
     {DTYPE_STRING, HEADER_DTYPE},
     {NOISE_THRESHOLD, HEADER_NOISETHRESHOLD},
+    {ORIENTATION_STRING, HEADER_ORIENTATION},
 };
 
 UINT32 findKey(const char* begin, size_t length)
@@ -130,6 +131,10 @@ void assignValue(UINT32 key, const std::string& value, DataSetHeader* header)
         break;
     case HEADER_DTYPE: header->dataType = convertInteger(valueToken(value, 0)); break;
     case HEADER_NOISETHRESHOLD: header->noiseThreshold = convertInteger(valueToken(value, 0)); break;
+    case HEADER_ORIENTATION:
+        for (int i = 0; i < 9; ++i)
+            header->orientation[i / 3][i % 3] = convertDecimal(valueToken(value, i));
+        break;
     default: return;
     }
     header->keysRead |= key;
@@ -335,6 +340,8 @@ DataSetHeader makeDataSetHeader(const DCMDataType& data, int noiseThreshold)
     header.buffer_length = data.buffer_length;
     header.dataType = static_cast<int>(data.dtype);
     header.noiseThreshold = noiseThreshold;
+    for (int i = 0; i < 9; ++i)
+        header.orientation[i / 3][i % 3] = data.orientation[i / 3][i % 3];
     header.keysRead = 0;
     return header;
 }
@@ -373,6 +380,15 @@ std::string formatDataSetHeader(const DataSetHeader& header)
         << BUFFERLENGTH_STRING << ':' << header.buffer_length << '\n'
         << DTYPE_STRING << ':' << header.dataType << '\n'
         << NOISE_THRESHOLD << ':' << header.noiseThreshold << '\n';
+    bool orientationKnown = false;
+    for (int i = 0; i < 9; ++i)
+        orientationKnown = orientationKnown || header.orientation[i / 3][i % 3] != 0.f;
+    if (orientationKnown) {
+        out << ORIENTATION_STRING << ':';
+        for (int i = 0; i < 9; ++i)
+            out << (i ? " " : "") << header.orientation[i / 3][i % 3];
+        out << '\n';
+    }
     return out.str();
 }
 
@@ -415,6 +431,9 @@ void applyDataSetHeader(const DataSetHeader& header, DCMDataType* data, int* noi
             data->dtype = known ? static_cast<DataType>(header.dataType) : DATRAW_UNKNOWN;
         }
     }
+    if (data)
+        for (int i = 0; i < 9; ++i)
+            data->orientation[i / 3][i % 3] = (keys & HEADER_ORIENTATION) ? header.orientation[i / 3][i % 3] : 0.f;
     if (noiseValue && (keys & HEADER_NOISETHRESHOLD))
         *noiseValue = header.noiseThreshold;
 }

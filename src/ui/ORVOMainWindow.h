@@ -65,6 +65,9 @@ public:
     bool EnableTF(bool state);
     // Maximises view 0..3 over the left part of the frame, or restores it.
     void toggleFullScreen(int view);
+    // Lays maximised view 0..3 over the left part of the frame (again, after
+    // a layout pass).
+    void placeMaximised(int view);
     virtual void EnableDependentControls(bool state);
 
     // Data-set operations.

@@ -100,7 +100,8 @@ void ORVOMainWindow::initCanvas()
     EnableTF(true);
     transferCanvas->SetPointerToTextCtrl(txt_tfX, txt_tfY);
 
-    // 4, 5. Scroll bars and total-slices boxes.
+    // 4, 5. Scroll bars and total-slices boxes: each plane counts the slices
+    // of the texture axis it holds constant in this volume.
     struct Plane {
         int index;
         wxScrollBar* bar;
@@ -109,11 +110,11 @@ void ORVOMainWindow::initCanvas()
         int range;
     } planes[] = {
         {orvoAXIAL, m_scrollBarAxial, m_textCtrlTransversalCurrentSlice, m_textCtrlTransversalTotalSlices,
-         static_cast<int>(data->dim[2])},
+         interactions->sliceCount(orvoAXIAL)},
         {orvoSAGITTAL, m_scrollBarSagittal, m_textCtrlSagittalCurrentSlice, m_textCtrlSagittalTotalSlices,
-         static_cast<int>(data->dim[0])},
+         interactions->sliceCount(orvoSAGITTAL)},
         {orvoCORONAL, m_scrollBarCoronal, m_textCtrlCoronalCurrentSlice, m_textCtrlCoronalTotalSlices,
-         static_cast<int>(data->dim[1])},
+         interactions->sliceCount(orvoCORONAL)},
     };
     for (Plane& p : planes) {
         p.bar->SetScrollbar(0, 0, p.range, 0);
@@ -269,6 +270,11 @@ void ORVOMainWindow::showCanvas(int view, bool show)
 void ORVOMainWindow::OnSized(wxSizeEvent& WXUNUSED(event))
 {
     Layout();
+    // The layout pass puts every view group back in its own slot: a maximised
+    // view is laid over the left part again.
+    for (int view = orvoSAGITTAL; view <= VOLUME3D; ++view)
+        if (isFullScreen[view])
+            placeMaximised(view);
 }
 
 void ORVOMainWindow::OnPaintFrame(wxPaintEvent& WXUNUSED(event))
@@ -303,24 +309,33 @@ void ORVOMainWindow::toggleFullScreen(int view)
         if (maximise) {
             lastSize = group->GetSize();
             lastPosition = group->GetPosition();
-            group->SetSize(m_panel181->GetSize());
-            group->SetPosition(m_panel181->GetPosition());
+            placeMaximised(view);
         } else {
             group->SetSize(lastSize);
             group->SetPosition(lastPosition);
-            SendSizeEvent();
         }
     } else if (maximise) {
-        group->SetSize(m_panel181->GetSize());
-        group->SetPosition(m_panel181->GetPosition());
-        if (group->GetSizer())
-            m_panel181->SetSize(group->GetSizer()->GetMinSize());
+        placeMaximised(view);
     } else {
         group->SetSize(-1, -1);
         group->SetPosition(wxPoint(-1, -1));
-        SendSizeEvent();
     }
+    // Set before the size event of a restore, whose handler re-places only
+    // the views still flagged.
     isFullScreen[view] = maximise;
+    if (!maximise)
+        SendSizeEvent();
+}
+
+// Lays maximised view 0..3 over the left part of the frame.
+void ORVOMainWindow::placeMaximised(int view)
+{
+    wxPanel* groups[] = {m_panel15, m_panel16, m_panel14, m_panel18};  // by view index 0..3
+    wxPanel* group = groups[view];
+    group->SetSize(m_panel181->GetSize());
+    group->SetPosition(m_panel181->GetPosition());
+    if (view != VOLUME3D && group->GetSizer())
+        m_panel181->SetSize(group->GetSizer()->GetMinSize());
 }
 
 // ---------------------------------------------------------------------------

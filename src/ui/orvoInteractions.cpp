@@ -8,6 +8,7 @@
 
 #include "orvoPicking.h"
 #include "orvoSpaces.h"
+#include "orvoTransferCanvas.h"
 #include "wxGLVolumeRender.h"
 
 GLSLFloatParams Interactions::floatParams = {};
@@ -56,6 +57,7 @@ Interactions::Interactions(DCMDataType* data)
     Quaternion_loadIdentity(&quatGlobalRot);
 
     displace_offset = nominalVoxelStep(*data);
+    anatomy = MapOrientationToSliceAnatomy(data->orientation);
 }
 
 Interactions::~Interactions()
@@ -211,7 +213,7 @@ float Interactions::getTranslation(int axis)
 
 void Interactions::incrementScale(float s)
 {
-    scale += s;
+    scale = std::max(scale + s, MIN_SCALE);
 }
 
 void Interactions::resetTransformations()
@@ -221,9 +223,8 @@ void Interactions::resetTransformations()
         translation[i] = 0.f;
     }
     scale = 1.f;
-    setSlicingPlanePosition(orvoSAGITTAL, static_cast<int>(data->dim[0] / 2));
-    setSlicingPlanePosition(orvoCORONAL, static_cast<int>(data->dim[1] / 2));
-    setSlicingPlanePosition(orvoAXIAL, static_cast<int>(data->dim[2] / 2));
+    for (int plane : {orvoSAGITTAL, orvoCORONAL, orvoAXIAL})
+        setSlicingPlanePosition(plane, sliceCount(plane) / 2);
     Matrix_loadIdentity(&rotationMatrix);
     Matrix_loadIdentity(&lastMatrix);
     Quaternion_loadIdentity(&quatGlobalRot);
@@ -327,10 +328,42 @@ void Interactions::setSlicingPlanePosition(int plane, int slice)
             total->ChangeValue(wxString::Format("%i", range));
         if (bar)
             bar->SetThumbPosition(slice);
+        // The voxel centre: a cursor on a voxel boundary would blend two slices.
         if (range > 0)
-            floatParams.cursorPosition[plane] = static_cast<float>(slice) / static_cast<float>(range);
+            floatParams.cursorPosition[plane] = MapVoxelToTexture(slice, static_cast<uint32_t>(range));
     }
     RefreshCanvas(VOLUME3D);
+}
+
+void Interactions::moveCursorToTexturePoint(const float t[3])
+{
+    for (int plane = 0; plane < 3; ++plane) {
+        const uint32_t n = static_cast<uint32_t>(sliceCount(plane));
+        const float along = t[anatomy.planeAxis[plane]];
+        if (n > 0 && std::isfinite(along))
+            floatParams.cursorPosition[plane] = MapVoxelToTexture(MapTextureToVoxel(along, n), n);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Slice planes of this volume
+// ---------------------------------------------------------------------------
+
+const SliceAnatomy& Interactions::getSliceAnatomy() const
+{
+    return anatomy;
+}
+
+int Interactions::sliceCount(int plane) const
+{
+    if (plane < 0 || plane > 2)
+        return 0;
+    return static_cast<int>(data->dim[anatomy.planeAxis[plane]]);
+}
+
+SliceViewLayout Interactions::getSliceViewLayout(int view, int width, int height) const
+{
+    return MapPlaneToSliceView(anatomy, view, data->dim, data->space, width, height);
 }
 
 void Interactions::RefreshCanvas(GLint canvasType)
@@ -344,6 +377,12 @@ void Interactions::RefreshCanvas(GLint canvasType)
     for (wxGLCanvas* view : views)
         if (view)
             view->Refresh(false);
+}
+
+void Interactions::uploadColourTable()
+{
+    if (TransferCanvas* editor = dynamic_cast<TransferCanvas*>(canvasTF))
+        editor->UploadColourTable();
 }
 
 // ---------------------------------------------------------------------------

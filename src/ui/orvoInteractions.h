@@ -27,6 +27,7 @@
 #include "orvoDefs.h"
 #include "orvoMatrix.h"
 #include "orvoQuaternion.h"
+#include "orvoSpaces.h"
 #include "orvoVector.h"
 
 #include "mesh.h"
@@ -67,7 +68,10 @@ public:
     Matrix16 getRotationMatrix();
     float getScale();
     float getTranslation(int axis);
+    // Adds s to the zoom, which never falls below MIN_SCALE: at zero the
+    // volume vanishes and below it the view would show it mirrored.
     void incrementScale(float s);
+    static constexpr float MIN_SCALE = 0.1f;
     // Cursor, pan and zoom to their defaults, slices to the middle, no rotation.
     void resetTransformations();
     void setInteractionMode(InteractionMode mode);
@@ -82,10 +86,26 @@ public:
     bool isBoundingBoxChecked();
     void setShowTFChannel(bool value);
     bool getShowTFChannel();
-    // Shows `slice` (index along the plane's scroll-bar range) in plane 0..2.
+    // Shows `slice` (index along the plane's scroll-bar range) in plane 0..2;
+    // the plane's cursor goes to the slice's voxel centre.
     void setSlicingPlanePosition(int plane, int slice);
+    // Moves the three planes' cursors to the voxel centres around texture
+    // point t (the crosshair and the slice views follow; scroll bars do not).
+    void moveCursorToTexturePoint(const float t[3]);
+
+    // ---- Slice planes of this volume ---------------------------------------------
+    // Which texture axis each plane holds constant, and which way the axes run
+    // in the patient (from the record's orientation).
+    const SliceAnatomy& getSliceAnatomy() const;
+    // Slices of plane 0..2: the voxel count of the texture axis it holds constant.
+    int sliceCount(int plane) const;
+    // How slice view 0..2 shows its plane in a view of width x height pixels.
+    SliceViewLayout getSliceViewLayout(int view, int width, int height) const;
     // TRANSFERCANVAS repaints the editor; any other value the four image views.
     void RefreshCanvas(GLint canvasType);
+    // Has the editor compute and upload its colour table now, without a
+    // repaint (it does not repaint while hidden).
+    void uploadColourTable();
 
     // ---- Geometry queries ---------------------------------------------------
     // The 3D view's viewing direction in model coordinates (not normalised).
@@ -180,6 +200,13 @@ private:
     void measuringMouseDown(wxMouseEvent& e);  // MEASURING, right press
     void measuringMouseMoved(wxMouseEvent& e); // MEASURING, every motion
 
+    // Right click with the crosshair on: the planes that slice view `view`
+    // cuts go to the slices under window pixel (x, y) of its drawn image; a
+    // click beside the image moves nothing.
+    void moveSlicesToSliceViewPixel(int view, int x, int y);
+    // Every plane but `keepPlane` to the slice that holds texture point t.
+    void moveSlicesToTexturePoint(TexturePoint t, int keepPlane);
+
     // The 3D canvas's control volume, or null before the canvases exist.
     class ControlVolume* controlVolumeOf3D();
     // Frees every vertex's Point3D, then deletes the mesh, if any.
@@ -238,6 +265,7 @@ private:
     VertexID* vertexGrid;
     Mesh* mesh;
     float slice_depth = 0;   // texture units reached by curvilinear slicing
+    SliceAnatomy anatomy;    // from the record's orientation, at construction
 };
 
 #endif

@@ -121,7 +121,7 @@ void Interactions::paintingMouseMoved(wxMouseEvent& e)
     if (!getFragment3DPosition(x, y, picked))
         return;
     // The crosshair follows the brush; only a successful pick moves it.
-    std::copy(picked, picked + 3, floatParams.cursorPosition);
+    moveCursorToTexturePoint(picked);
     if (interGrid && x >= 0 && y >= 0 && static_cast<unsigned>(x) < windowSize[0] &&
         static_cast<unsigned>(y) < windowSize[1])
         interGrid[static_cast<size_t>(y) * windowSize[0] + x] = 1;

@@ -308,6 +308,12 @@ bool TransferCanvas::ComputeColorChannels(ColorComponent channel)
     return TransferTable_compute(channel, opacity, gray, plot, rgba, tfSize);
 }
 
+void TransferCanvas::UploadColourTable()
+{
+    ComputeColorChannels(component);
+    LoadTransferFunction();
+}
+
 bool TransferCanvas::LoadTransferFunction()
 {
     // The table must land in the one context the image canvases draw with;

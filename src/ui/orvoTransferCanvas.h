@@ -66,6 +66,9 @@ public:
     void Resized(wxSizeEvent& event);
     void KeyPressed(wxKeyEvent& event);
     void KeyReleased(wxKeyEvent& event);
+    // Computes the colour table of the current channel and uploads it, as a
+    // repaint does, for when the editor is hidden and does not repaint.
+    void UploadColourTable();
 
 private:
     bool ResetOpacityList();

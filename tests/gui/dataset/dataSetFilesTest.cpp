@@ -171,7 +171,9 @@ TEST_F(DataSetWindow, RoundTripGivesBackTheSavedVolume)
 
 // The header lines in their order, for a series whose values are known; the
 // texts keep their blanks when written and are read back to the first blank.
-TEST_F(DataSetWindow, HeaderHoldsTheThirteenLines)
+// The thirteen lines every header holds, then the imported series'
+// orientation (an axial series: rows to the left, columns to the back).
+TEST_F(DataSetWindow, HeaderHoldsTheThirteenLinesAndTheOrientation)
 {
     const std::string folder = dir + "/series";
     fs::create_directories(folder);
@@ -212,6 +214,7 @@ TEST_F(DataSetWindow, HeaderHoldsTheThirteenLines)
         "BufferLength:360",
         "DataType:1",
         "NoiseThreshold:100",
+        "Orientation:1 0 0 0 1 0 0 0 1",
     };
     EXPECT_EQ(linesOf(text), expected);
     EXPECT_EQ(text.back(), '\n');
@@ -222,6 +225,9 @@ TEST_F(DataSetWindow, HeaderHoldsTheThirteenLines)
     EXPECT_FLOAT_EQ(data->space[0], 0.488281f);
     EXPECT_FLOAT_EQ(data->space[2], 1.5f);
     EXPECT_EQ(window->noise(), 100);
+    // The opened volume keeps the axial series' planes.
+    EXPECT_TRUE(window->view()->getSliceAnatomy().known);
+    EXPECT_EQ(window->view()->getSliceAnatomy().planeAxis[orvoAXIAL], 2);
 }
 
 // ---------------------------------------------------------------------------

@@ -86,12 +86,16 @@ protected:
                       static_cast<UINT32>(p.vz * data->dim[2]));
     }
     // Puts the three slices through texture point p (plane 0 fixes r, 1 s, 2 t).
+    // Each plane to the slice that holds p along the texture axis the plane
+    // holds constant in this volume.
     void slicesThrough(const Point3D& p)
     {
-        const float fraction[3] = {p.vz, p.vx, p.vy};
+        const float along[3] = {p.vx, p.vy, p.vz};  // by texture axis
+        const SliceAnatomy& anatomy = window->view()->getSliceAnatomy();
         for (int plane = 0; plane < 3; ++plane) {
             const int range = window->scrollBar(plane)->GetRange();
-            window->view()->setSlicingPlanePosition(plane, static_cast<int>(std::lround(fraction[plane] * range)));
+            const float fraction = along[anatomy.planeAxis[plane]];
+            window->view()->setSlicingPlanePosition(plane, static_cast<int>(std::floor(fraction * range)));
         }
     }
 

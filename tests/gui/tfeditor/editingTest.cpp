@@ -286,6 +286,50 @@ INSTANTIATE_TEST_SUITE_P(Positions, ReadOut, ::testing::ValuesIn(readOutCases),
                          [](const ::testing::TestParamInfo<ReadOutCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------------------
+// The edits follow the modifiers the press itself carries, not flags kept
+// from key events: a key whose release went to another window does not stay
+// held, and a key pressed while another control had the focus still counts.
+// ---------------------------------------------------------------------------
+
+struct StaleKeyCase {
+    const char* name;
+    int key;           // pressed over the editor, released elsewhere
+    int pressState;    // modifiers the later press carries
+    bool pointAdded;   // a Shift-click adds a point at (200, 150)
+    bool pointDeleted; // a Control-click deletes the preset point at 200
+};
+
+class ModifierState : public EditorFixture, public ::testing::WithParamInterface<StaleKeyCase> {};
+
+TEST_P(ModifierState, PressDecides)
+{
+    const StaleKeyCase& c = GetParam();
+    addPoints({200});
+    const std::vector<wxPoint> before = curve();
+    if (c.key)
+        synthetic::sendKey(editor, wxEVT_KEY_DOWN, c.key);  // its release goes to another window
+    const int x = c.pointAdded ? 120 : 200;
+    synthetic::sendMouse(editor, wxEVT_LEFT_DOWN, x, 150, synthetic::LEFT, 0, c.pressState);
+    synthetic::sendMouse(editor, wxEVT_LEFT_UP, x, 150, synthetic::NO_BUTTON, 0, c.pressState);
+    size_t expected = before.size();
+    if (c.pointAdded)
+        ++expected;
+    if (c.pointDeleted)
+        --expected;
+    EXPECT_EQ(curve().size(), expected) << names(curve());
+}
+
+const StaleKeyCase staleKeyCases[] = {
+    {"ShiftLeftOverTheEditorAddsNothing", WXK_SHIFT, wxMOD_NONE, false, false},
+    {"ControlLeftOverTheEditorDeletesNothing", WXK_CONTROL, wxMOD_NONE, false, false},
+    {"ShiftHeldAtThePressAdds", 0, wxMOD_SHIFT, true, false},
+    {"ControlHeldAtThePressDeletes", 0, wxMOD_CONTROL, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, ModifierState, ::testing::ValuesIn(staleKeyCases),
+                         [](const ::testing::TestParamInfo<StaleKeyCase>& i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------------------
 // Shift and Control over the editor set the view state's flags.
 // ---------------------------------------------------------------------------
 

@@ -72,10 +72,14 @@ protected:
         press(x, y);
         release(x, y);
     }
+    // A click with `key` (WXK_SHIFT or WXK_CONTROL) held: the key goes down
+    // over the editor, the button events carry it, then the key comes up.
     void clickWith(int key, int x, int y)
     {
+        const int modifier = key == WXK_SHIFT ? wxMOD_SHIFT : key == WXK_CONTROL ? wxMOD_CONTROL : wxMOD_NONE;
         synthetic::sendKey(editor, wxEVT_KEY_DOWN, key);
-        click(x, y);
+        synthetic::sendMouse(editor, wxEVT_LEFT_DOWN, x, y, synthetic::LEFT, 0, modifier);
+        synthetic::sendMouse(editor, wxEVT_LEFT_UP, x, y, synthetic::NO_BUTTON, 0, modifier);
         synthetic::sendKey(editor, wxEVT_KEY_UP, key);
     }
     void drag(wxPoint from, wxPoint to)

@@ -501,7 +501,9 @@ TEST_F(DataSetFilesTest, InstallReplacesBuffersAndKeepsUnstoredFields)
     loaded.installInto(&current, &noise);
 
     EXPECT_EQ(current.patient, "Previous^Patient");
-    EXPECT_EQ(current.orientation[0][0], 1.0f);
+    // The orientation belongs to the volume: a header without its line (this
+    // volume's is unknown) leaves it unknown rather than the previous one.
+    EXPECT_EQ(current.orientation[0][0], 0.0f);
     EXPECT_EQ(current.location, -40.0f);
     EXPECT_EQ(current.buffer_length, 8u);
     EXPECT_EQ(current.dim[2], 2u);
