@@ -80,11 +80,16 @@ const gdcm::DataSet* firstItemOf(const gdcm::DataSet& ds, const gdcm::Tag& tag)
 // What sortFunc compares, taken from one data set.
 // A file lacking an element sorts after the files that carry it, so that a
 // DICOMDIR or another non-image file does not take the place of the first slice.
+// Positions closer than this along the slice normal lie in one plane (mm).
+const double SAME_PLANE_MM = 1e-4;
+
 struct SortKey {
     int32_t seriesNumber = std::numeric_limits<int32_t>::max();
     double position[3] = {std::numeric_limits<double>::infinity(),
                           std::numeric_limits<double>::infinity(),
                           std::numeric_limits<double>::infinity()};  // patient mm
+    // Position along the slice normal (mm), NaN when unknown; see stackAxis.
+    double along = std::numeric_limits<double>::quiet_NaN();
 };
 
 SortKey sortKeyOf(const gdcm::DataSet& ds)
@@ -105,7 +110,37 @@ bool sortsBefore(const SortKey& a, const SortKey& b)
 {
     if (a.seriesNumber < b.seriesNumber)
         return true;
+    // Positions the normal does not tell apart (a stack that is no stack)
+    // fall back to comparing x, then y, then z.
+    if (!std::isnan(a.along) && !std::isnan(b.along) && std::fabs(a.along - b.along) > SAME_PLANE_MM)
+        return a.along < b.along;
     return std::lexicographical_compare(a.position, a.position + 3, b.position, b.position + 3);
+}
+
+// The direction slices are stacked along, for sorting: the slice normal (row x
+// column of Image Orientation (Patient)) turned so that its dominant component
+// is positive. Along an axis-aligned normal this orders positions exactly as
+// comparing them x, then y, then z does; for an oblique stack it keeps that
+// order along the dominant axis, where comparing a minor coordinate first
+// could run the stack backwards (and the reorientation would then mirror it).
+// False when the orientation gives no normal.
+bool stackAxis(const double orientation[6], double axis[3])
+{
+    const double* r = orientation;
+    const double* c = orientation + 3;
+    axis[0] = r[1] * c[2] - r[2] * c[1];
+    axis[1] = r[2] * c[0] - r[0] * c[2];
+    axis[2] = r[0] * c[1] - r[1] * c[0];
+    int dominant = 0;
+    for (int i = 1; i < 3; ++i)
+        if (std::fabs(axis[i]) > std::fabs(axis[dominant]))
+            dominant = i;
+    if (!(std::fabs(axis[dominant]) > 1e-6))
+        return false;
+    if (axis[dominant] < 0)
+        for (int i = 0; i < 3; ++i)
+            axis[i] = -axis[i];
+    return true;
 }
 
 
@@ -652,12 +687,18 @@ void Import::ImportSeries(const DicomFolder& folder, size_t series, const Import
     // Slice order from the keys of the header walk; a stable sort keeps the
     // listing order among equal keys.
     std::vector<SortKey> keys(members.size());
+    double axis[3] = {0, 0, 0};
+    const DicomFileSummary& listedFirst = folder.summaries[members[0]];
+    const bool haveAxis = listedFirst.hasOrientation && stackAxis(listedFirst.orientation, axis);
     for (size_t i = 0; i < members.size(); ++i) {
         const DicomFileSummary& s = folder.summaries[members[i]];
         if (s.hasSeriesNumber)
             keys[i].seriesNumber = s.seriesNumber;
-        if (s.hasPosition)
+        if (s.hasPosition) {
             std::copy(s.position, s.position + 3, keys[i].position);
+            if (haveAxis)
+                keys[i].along = s.position[0] * axis[0] + s.position[1] * axis[1] + s.position[2] * axis[2];
+        }
     }
     std::vector<size_t> order(members.size());
     std::iota(order.begin(), order.end(), size_t(0));

@@ -389,20 +389,48 @@ TEST(ImportSliceOrder, SortsByImagePositionWhateverTheFileNames)
     EXPECT_NEAR(d->location, 40 - 3 * 4, kMmTolerance);
 }
 
-TEST(ImportSliceOrder, PositionComparedXFirst)
+// A stack tilted about the x axis (an axial series aligned to a brain line):
+// positions climb along the normal while their y falls. Comparing y before z
+// would run the stack backwards, and the reorientation would then turn the
+// head upside down; positions are ordered along the slice normal instead.
+TEST(ImportSliceOrder, ObliqueStackRunsAlongItsNormal)
+{
+    const double tilt = 0.3;  // radians
+    SeriesOptions o;
+    o.slices = 5;
+    o.columnDirection[1] = std::cos(tilt);
+    o.columnDirection[2] = std::sin(tilt);
+    o.sliceStep[0] = 0;
+    o.sliceStep[1] = -3 * std::sin(tilt);  // 3 mm along the normal (0, -sin, cos)
+    o.sliceStep[2] = 3 * std::cos(tilt);
+    const std::string dir = makeScratchDir("order-oblique");
+    ASSERT_EQ(synthetic::writeSliceSeries(dir, o).size(), 5u);
+    auto im = importPath(dir);
+    ASSERT_EQ(im.data->dim[2], 5u);
+    for (unsigned z = 0; z < 5; ++z)
+        EXPECT_EQ(voxel(im.data, 1, 1, z), synthetic::storedValue(o, 1, 1, z)) << "slice " << z;
+    EXPECT_NEAR(im.data->space[2], 3.0, kMmTolerance);
+}
+
+// An axis-aligned stack keeps the order of its positions compared x first: a
+// sagittal series whose normal points to -x is still stacked by ascending x.
+TEST(ImportSliceOrder, AxisAlignedStackKeepsThePositionOrder)
 {
     SeriesOptions o;
     o.slices = 4;
-    // Positions (0,0,3), (1,0,2), (2,0,1), (3,0,0): x decides, not z.
-    o.plane = [](unsigned z) {
-        synthetic::SlicePlane p = {{double(z), 0, 3.0 - z}, {1, 0, 0}, {0, 1, 0}};
-        return p;
-    };
-    const std::string dir = makeScratchDir("order-x-first");
+    o.rowDirection[0] = 0;
+    o.rowDirection[1] = 1;     // sagittal: rows along y,
+    o.columnDirection[1] = 0;
+    o.columnDirection[2] = -1; // columns down, normal (-1, 0, 0)
+    o.sliceStep[0] = 2;        // slices climb along +x
+    o.sliceStep[2] = 0;
+    const std::string dir = makeScratchDir("order-sagittal");
     ASSERT_EQ(synthetic::writeSliceSeries(dir, o).size(), 4u);
     auto im = importPath(dir);
+    ASSERT_EQ(im.data->dim[2], 4u);
+    // Ascending x, as compared x first; the columns' flip is the only turn.
     for (unsigned z = 0; z < 4; ++z)
-        EXPECT_EQ(voxel(im.data, 1, 1, z), synthetic::storedValue(o, 1, 1, z)) << "slice " << z;
+        EXPECT_EQ(voxel(im.data, 1, 1, z), synthetic::storedValue(o, 1, o.rows - 2, z)) << "slice " << z;
 }
 
 TEST(ImportSliceOrder, LowerSeriesNumberFirstWhenPositionsAgree)
