@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
 #include "guiSupport.h"
 #include "syntheticDicom.h"
 #include "syntheticEvents.h"
@@ -250,6 +253,7 @@ struct RealCase {
     const char* name;
     const char* entry;
     int planeAxis[3];  // texture axis each plane holds constant
+    bool irregular;    // the import warns about uneven slice spacing first
 };
 
 class RealAnatomy : public ::testing::TestWithParam<RealCase> {};
@@ -263,7 +267,14 @@ TEST_P(RealAnatomy, ViewsLettersProportionsAndClicks)
     const RealCase& c = GetParam();
     ViewsProbe* window = new ViewsProbe;
     showAndSettle(window, window->editorPanel());
-    ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(sharedDataPath(c.entry))));
+    const wxString folder = wxString::FromUTF8(sharedDataPath(c.entry));
+    bool imported = false;
+    if (c.irregular) {
+        wxTEST_DIALOG(imported = window->ImportDICOMDirectory(folder), wxExpectModal<wxMessageDialog>(wxID_OK));
+    } else {
+        imported = window->ImportDICOMDirectory(folder);
+    }
+    ASSERT_TRUE(imported);
     pumpEvents(200);
     window->editor()->Refresh();
     window->editor()->Update();
@@ -321,10 +332,11 @@ TEST_P(RealAnatomy, ViewsLettersProportionsAndClicks)
 
 const RealCase realCases[] = {
     // Axial slices: texture x left-right, y front-back, z head-foot.
-    {"AxialFieldmap", "axial-fieldmap", {0, 1, 2}},
+    // Half its slices are missing, which the import says in a box first.
+    {"AxialFieldmap", "axial-fieldmap", {0, 1, 2}, true},
     // Sagittal slices: texture x front-back, y head-foot, z left-right.
-    {"SagittalT1", "sagittal-t1-mprage", {2, 0, 1}},
-    {"SagittalEpi", "sagittal-epi-classic", {2, 0, 1}},
+    {"SagittalT1", "sagittal-t1-mprage", {2, 0, 1}, false},
+    {"SagittalEpi", "sagittal-epi-classic", {2, 0, 1}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(SharedData, RealAnatomy, ::testing::ValuesIn(realCases),
