@@ -21,6 +21,7 @@
 #include "orvoImport.h"
 #include "orvoInteractions.h"
 #include "orvoLocalPath.h"
+#include "orvoNoiseThreshold.h"
 #include "orvoTransferCanvas.h"
 
 // The same four connections the layout makes; both routes reach the same
@@ -355,6 +356,10 @@ void ORVOMainWindow::importDICOM(std::string path)
     import = new Import(path);
     data = import->getDataStruct();
     enhance = new Enhance(data);
+
+    // The first 3D view starts with the background removed: the noise
+    // threshold begins at the volume's estimated background level.
+    noiseValue = estimateNoiseThreshold(*data);
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <wx/pen.h>
 
 #include "orvoControlVolume.h"
+#include "orvoNoiseThreshold.h"
 #include "orvoSpaces.h"
 #include "orvoVolume.h"
 #include "wxGLVolumeRender.h"
@@ -69,10 +70,10 @@ void Interactions::RestoreVolumeData(DCMDataType*)
 void Interactions::setNoiseThreshold(UINT32 value)
 {
     noiseThreshold = value;
-    // Fraction of the largest stored value, as the shaders compare it with
+    // Fraction of the slider's range, as the shaders compare it with
     // full-scale texture values.
-    const double top = std::ldexp(1.0, data->bits_stored) - 1.0;
-    floatParams.noise_threshold = top > 0.0 ? static_cast<float>(value / top) : 0.f;
+    const double top = largestNoiseThreshold(data->bits_stored);
+    floatParams.noise_threshold = top > 0.0 ? static_cast<float>(std::min(value / top, 1.0)) : 0.f;
     RefreshCanvas(VOLUME3D);
 }
 
