@@ -355,11 +355,12 @@ void ORVOMainWindow::importDICOM(std::string path)
     // zero size, which the views accept.
     import = new Import(path);
     data = import->getDataStruct();
-    enhance = new Enhance(data);
-
     // The first 3D view starts with the background removed: the noise
-    // threshold begins at the volume's estimated background level.
-    noiseValue = estimateNoiseThreshold(*data);
+    // threshold begins at the background level, found in the stored values
+    // and carried through the enhancement.
+    const BackgroundSplit background = findBackgroundSplit(*data);
+    enhance = new Enhance(data);
+    noiseValue = noiseThresholdAtSplit(*data, background);
 }
 
 // ---------------------------------------------------------------------------
