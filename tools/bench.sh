@@ -11,6 +11,10 @@
 # row labels, to run only some rows), JOBS (build jobs, default 2),
 # ORVO_BENCH_KEEP (keep the JSON files; their folder is printed).
 # Exits non-zero when a benchmark failed or could not run.
+#
+# The peer row, VTK's GPU ray caster on the real T1 (tools/bench_vtk.py, Debian's
+# python3-vtk9), runs in the same run; the 3D rows of the real T1 are then also
+# given as a share of its frame time.
 set -eu
 cd "$(dirname "$0")/.."
 BUILD=${ORVO_BENCH_BUILD:-build-bench}
@@ -27,6 +31,11 @@ Enhancement alone, 256x256x176|bench_enhance|BM_EnhanceHead16|0
 3D frame 600x600, background haze shown|bench_render|BM_Render3D|1
 3D frame 600x600, background removed|bench_render|BM_Render3DBackgroundRemoved|1
 Slice frame 600x600|bench_render|BM_RenderSlice|1
+3D frame 600x600, real T1, first view|bench_render|BM_RenderRealT1FirstView|1
+3D frame 600x600, real T1, background removed|bench_render|BM_RenderRealT1BackgroundRemoved|1
+3D frame 600x600, real T1, background haze shown|bench_render|BM_RenderRealT1Haze|1
+Slice frame 600x600, real T1|bench_render|BM_RenderRealT1Slice|1
+VTK GPU ray cast 3D frame 600x600, real T1|bench_vtk.py|BM_VtkGpuRayCastRealT1|1
 Eraser drag step: pick, stamp, upload|bench_eraser|BM_EraserDragStep|1
 Eraser stamp alone (5 mm brush)|bench_eraser|BM_EraserStamp|1
 Control-volume upload alone|bench_eraser|BM_ControlVolumeUpload|1
@@ -41,12 +50,15 @@ if [ -z "$ROWS" ]; then
     echo "bench.sh: no row matches '$FILTER'" >&2
     exit 2
 fi
-PROGRAMS=$(printf '%s\n' "$ROWS" | cut -d'|' -f2 | sort -u | tr '\n' ' ')
+# The peer script is not built.
+PROGRAMS=$(printf '%s\n' "$ROWS" | cut -d'|' -f2 | grep -v '\.py$' | sort -u | tr '\n' ' ')
 
-echo "== building$PROGRAMS in $BUILD" >&2
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DORVO_TESTS=OFF -DORVO_BENCH=ON >/dev/null
-# shellcheck disable=SC2086
-cmake --build "$BUILD" -j"$JOBS" --target $PROGRAMS >/dev/null
+if [ -n "$PROGRAMS" ]; then
+    echo "== building $PROGRAMS in $BUILD" >&2
+    cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DORVO_TESTS=OFF -DORVO_BENCH=ON >/dev/null
+    # shellcheck disable=SC2086
+    cmake --build "$BUILD" -j"$JOBS" --target $PROGRAMS >/dev/null
+fi
 
 OUT=$(mktemp -d "${TMPDIR:-/tmp}/orvo-bench-json.XXXXXX")
 [ -n "${ORVO_BENCH_KEEP:-}" ] || trap 'rm -rf "$OUT"' EXIT
@@ -76,7 +88,11 @@ SUMMARY="$OUT/summary.tsv"
 printf '%s\n' "$ROWS" | while IFS='|' read -r label program name display; do
     echo "== $label ($program $name)" >&2
     json="$OUT/$name.json"
-    set -- "$BUILD/bench/$program" "--benchmark_filter=^$name(/|\$)" "--benchmark_repetitions=$REPS" \
+    case "$program" in
+    *.py) set -- /usr/bin/python3 "tools/$program" ;;  # Debian's python, which has python3-vtk9
+    *) set -- "$BUILD/bench/$program" ;;
+    esac
+    set -- "$@" "--benchmark_filter=^$name(/|\$)" "--benchmark_repetitions=$REPS" \
         "--benchmark_out=$json" --benchmark_out_format=json --benchmark_format=console
     [ "$display" = 1 ] && set -- ./tools/with-display.sh "$@"
     if "$@" >"$OUT/$name.log" 2>&1 && [ -s "$json" ]; then
@@ -115,5 +131,15 @@ awk -F'\t' '
     { printf "%-48s FAILED: %s\n", $1, $3; failed = 1 }
     END { exit failed }
 ' "$SUMMARY" || status=1
+# Shares of the peer's frame time, from the same run.
+awk -F'\t' '
+    $1 ~ /^VTK GPU ray cast/ && $2 == "ok" { vtk = $3 }
+    $1 ~ /^3D frame .*real T1/ && $2 == "ok" { n++; label[n] = $1; median[n] = $3 }
+    END {
+        if (vtk == "" || n == 0) exit 0
+        printf "\nShare of VTK'"'"'s GPU ray cast frame (%.0f ms, same series, size and run):\n", vtk / 1e6
+        for (i = 1; i <= n; i++) printf "  %-48s %.2f x\n", label[i], median[i] / vtk
+    }
+' "$SUMMARY"
 [ -n "${ORVO_BENCH_KEEP:-}" ] && echo "JSON and logs kept in $OUT"
 exit $status

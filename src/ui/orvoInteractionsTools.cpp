@@ -174,9 +174,9 @@ void Interactions::eraserMouseDown(wxMouseEvent& e)
     controlVolume->setTag(point, MARKUP, TAG006);
 }
 
-// A right drag stamps the voxel under the pointer and uploads the marks. The
-// views repaint on every motion, as in navigation, so that left and middle
-// drags keep rotating and panning in this mode.
+// A right drag stamps the voxel under the pointer, uploads the marks and
+// repaints the views that show them; left and middle drags keep rotating and
+// panning in this mode (MouseMoved repaints for them).
 void Interactions::eraserMouseMoved(wxMouseEvent& e)
 {
     ControlVolume* controlVolume = controlVolumeOf3D();
@@ -187,8 +187,8 @@ void Interactions::eraserMouseMoved(wxMouseEvent& e)
         controlVolume->setTag(static_cast<UINT32>(v.x), static_cast<UINT32>(v.y), static_cast<UINT32>(v.z), MARKUP,
                               TAG006);
         controlVolume->LoadControlVolume();
+        RefreshCanvas(VOLUME3D);
     }
-    RefreshCanvas(VOLUME3D);
 }
 
 // The stroke becomes erased voxels.
