@@ -16,7 +16,7 @@
 uniform sampler1D TRANSFERFUNCTION;
 uniform sampler3D IMAGE3D;
 uniform sampler3D GRADIENT3D;    // rgb: outward normal (model space) times its weight, 0..1 for -1..1; a: smoothed value
-uniform sampler3D EMPTYSPACE3D;  // per block of voxels: the largest smoothed value a sample in it can see
+uniform sampler3D EMPTYSPACE3D;  // per block of voxels: Chebyshev distance (blocks, /255) to the nearest block that can show something
 
 uniform float stepSize;          // sampling distance asked for by the program, model units
 uniform float depth_slicing;     // curvilinear cut: codes below it are removed, texture units
@@ -34,13 +34,13 @@ uniform ivec3 clippingPlaneSide2;
 // Sampling: never coarser than 1/256 of the longest side, whatever the request,
 // so that coarse series are not undersampled into slabs.
 const float MAX_SAMPLE_STEP = 1.0 / 256.0;
-// Near surfaces (from the first visible sample on) the step is at most this
-// many voxels of the finest axis.
+// Near surfaces (from the first visible sample until the ray has reached
+// SURFACE_ALPHA) the step is at most this many voxels of the finest axis.
 const float FINE_STEP_VOXELS = 0.5;
 // Bisection steps that place a surface between its last empty and first
-// visible sample (the hit is then within 1/32 of a step): samples after it
+// visible sample (the hit is then within 1/16 of a step): samples after it
 // keep a fixed distance from the surface, so its picture shows no rings.
-const int REFINE_STEPS = 5;
+const int REFINE_STEPS = 4;
 // The colour table's opacities are defined for this step; other steps rescale them.
 const float REFERENCE_STEP = 1.0 / 256.0;
 // Compositing stops once the ray is this opaque.
@@ -48,14 +48,20 @@ const float OPAQUE_ALPHA = 0.96;
 // Accumulated opacity at which the ray has reached the surface it shows; that
 // point's depth is what picking unprojects.
 const float SURFACE_ALPHA = 0.2;
+// The ray is shaded with the mean normal of the samples in front of this
+// accumulated opacity: the surface's own, not that of the layers behind it.
+const float SHADING_ALPHA = 0.5;
 // The noise cut fades in over this width (fraction of full scale) centred on
 // the threshold, so the surface it makes is smooth rather than stepped.
-const float NOISE_EDGE = 0.03;
+const float NOISE_EDGE = float(NOISE_EDGE_LEVELS) / 255.0;
 // A ray leaving an empty block moves this far (model units) past its face, so
 // the next lookup falls in the next block.
 const float BLOCK_NUDGE = 1.0e-4;
-// Upper bound of loop passes per stretch of a ray.
+// Upper bound of loop passes per stage of a ray.
 const int MAX_SAMPLES = 4096;
+// Surfaces one ray may pass through and come out of (thin structures such as
+// ears) before it gives up.
+const int MAX_SURFACES = 4;
 // Headlight: ambient, diffuse and specular weights; the specular exponent (24)
 // is built from squarings in shade().
 const float AMBIENT = 0.45;
@@ -125,28 +131,25 @@ vec2 clipSegment(vec3 entry, vec3 dir, vec2 segment)
 
 // ---- Empty-space skipping ----------------------------------------------------
 
-// Noise threshold below which a block of the grid has nothing to show. At a
-// threshold of 0 only blocks of zeros are empty.
-float skipLevel()
-{
-    return max(noise_threshold - 0.5 * NOISE_EDGE, 0.5 / 255.0);
-}
-
-// The grid value of the block holding texture point `tc`.
-float blockMaximum(vec3 tc)
+// How many blocks around the block holding texture point `tc` are empty at
+// this frame's noise threshold (Chebyshev distance to the nearest block that
+// can show something); 0 inside such a block.
+float emptyBlocksAround(vec3 tc)
 {
     vec3 block = min(floor(tc * volumeDim / float(EMPTY_SPACE_BLOCK)), gridBlocks - 1.0);
-    return texture3D(EMPTYSPACE3D, (block + 0.5) / gridBlocks).r;
+    return floor(texture3D(EMPTYSPACE3D, (block + 0.5) / gridBlocks).r * 255.0 + 0.5);
 }
 
 // Distance along `dir` (texture units per model unit) from `tc` to where the
-// ray leaves the block holding `tc`, model units.
-float distanceToBlockExit(vec3 tc, vec3 dir)
+// ray leaves the cube of blocks within `radius` - 1 blocks of the block
+// holding `tc` (all of them empty), model units.
+float distanceToEmptyExit(vec3 tc, vec3 dir, float radius)
 {
     vec3 blockSize = float(EMPTY_SPACE_BLOCK) / volumeDim;  // texture units
-    vec3 low = floor(tc / blockSize) * blockSize;
-    vec3 bound = low + vec3(dir.x > 0.0 ? blockSize.x : 0.0, dir.y > 0.0 ? blockSize.y : 0.0,
-                            dir.z > 0.0 ? blockSize.z : 0.0);
+    vec3 block = floor(tc / blockSize);
+    vec3 low = (block - (radius - 1.0)) * blockSize;
+    vec3 high = (block + radius) * blockSize;
+    vec3 bound = vec3(dir.x > 0.0 ? high.x : low.x, dir.y > 0.0 ? high.y : low.y, dir.z > 0.0 ? high.z : low.z);
     vec3 t = vec3(abs(dir.x) > 1.0e-8 ? (bound.x - tc.x) / dir.x : NO_HIT,
                   abs(dir.y) > 1.0e-8 ? (bound.y - tc.y) / dir.y : NO_HIT,
                   abs(dir.z) > 1.0e-8 ? (bound.z - tc.z) / dir.z : NO_HIT);
@@ -197,16 +200,16 @@ vec4 classifyAt(vec3 tc, out vec4 gradient)
 
 // ---- Shading -----------------------------------------------------------------
 
-// Headlight Blinn-Phong on the precomputed normal of the smoothed image. The
-// normal is in model space already, where the view direction is too. Returns
-// (diffuse factor, specular term); regions without a gradient are unlit (1, 0).
-vec2 shade(vec4 gradient, vec3 viewDir)
+// Headlight Blinn-Phong on a normal of the smoothed image in model space,
+// where the view direction is too. `normal`'s length is its weight (0..1:
+// how clear a surface the gradient shows). Returns (diffuse factor, specular
+// term); regions without a gradient are unlit (1, 0).
+vec2 shade(vec3 normal, vec3 viewDir)
 {
-    vec3 n = gradient.rgb * 2.0 - 1.0;
-    float weight = min(length(n), 1.0);
+    float weight = min(length(normal), 1.0);
     if (weight <= 0.02)
         return vec2(1.0, 0.0);
-    float ndotl = abs(dot(n / length(n), viewDir));
+    float ndotl = abs(dot(normal / length(normal), viewDir));
     float spec2 = ndotl * ndotl;
     float spec8 = spec2 * spec2 * spec2 * spec2;
     return mix(vec2(1.0, 0.0), vec2(AMBIENT + DIFFUSE * ndotl, SPECULAR * spec8 * spec8 * spec8), weight);
@@ -285,54 +288,85 @@ float windowDepth(vec3 tc)
 struct Ray {
     float t;            // model units from the entry point
     vec4 acc;           // premultiplied colour and opacity gathered so far
+    vec3 normal;        // sum of the normals of the samples in front of SHADING_ALPHA, each times its share of acc.a
+    float normalShare;  // the sum of those shares
     float surfaceT;     // where acc reached SURFACE_ALPHA, or -1
     float lastEmpty;    // the last position known to show nothing, or -1
-    float low, high;    // bisection bracket of a surface: empty .. visible
-    int refining;       // bisection steps still to take
 };
 
 // Marches `ray` from its position to `stop` (model units), or until it is
-// nearly opaque. Each pass takes one sample: empty blocks are crossed in one
-// step; within a block, empty samples are a coarse step apart; the first
-// visible one after an empty one starts a bisection that moves it to the
-// surface; from there samples are a fine step apart, lit and composited.
-Ray march(Ray ray, vec3 entry, vec3 dir, float stop, float coarseStep, float fineStep, vec3 viewDir)
+// nearly opaque, in up to MAX_SURFACES rounds of three stages, each a loop
+// of its own (a software renderer runs every statement of a loop body for
+// every sample, so each loop does only its stage's work):
+// - findSurface: the cube of empty blocks around an empty block is crossed in
+//   one step; within a block, samples are a coarse step apart until one shows
+//   something;
+// - refine: bisection between the last empty and that first visible sample
+//   moves it onto the surface, so samples after it keep a fixed distance from
+//   the surface;
+// - composite: samples are a fine step apart until the ray has reached
+//   SURFACE_ALPHA, a coarse step apart behind it, until one shows nothing
+//   (the next round looks for the next surface) or the ray is nearly opaque.
+Ray march(Ray ray, vec3 entry, vec3 dir, float stop, float coarseStep, float fineStep)
 {
-    float level = skipLevel();
-    float stepRatio = fineStep / REFERENCE_STEP;
-    for (int guard = 0; guard < MAX_SAMPLES; ++guard) {
-        if (ray.t > stop || ray.acc.a >= OPAQUE_ALPHA)
-            break;
-        vec3 tc = entry + ray.t * dir;
-        if (ray.refining == 0 && blockMaximum(tc) < level) {
-            ray.lastEmpty = ray.t + distanceToBlockExit(tc, dir);
-            ray.t = ray.lastEmpty + BLOCK_NUDGE;
-            continue;
+    for (int round = 0; round < MAX_SURFACES; ++round) {
+        // findSurface
+        for (int guard = 0; guard < MAX_SAMPLES; ++guard) {
+            if (ray.t > stop)
+                break;
+            vec3 tc = entry + ray.t * dir;
+            float empty = emptyBlocksAround(tc);
+            if (empty > 0.0) {
+                ray.lastEmpty = ray.t + distanceToEmptyExit(tc, dir, empty);
+                ray.t = ray.lastEmpty + BLOCK_NUDGE;
+            } else {
+                vec4 gradient;
+                if (classifyAt(tc, gradient).a > 0.0)
+                    break;
+                ray.lastEmpty = ray.t;
+                ray.t += coarseStep;
+            }
         }
-        vec4 gradient;
-        vec4 voxel = classifyAt(tc, gradient);
-        bool visible = voxel.a > 0.0;
-        if (ray.refining > 0) {
-            if (visible) ray.high = ray.t; else ray.low = ray.t;
-            --ray.refining;
-            ray.t = ray.refining > 0 ? 0.5 * (ray.low + ray.high) : ray.high;
-        } else if (!visible) {
-            ray.lastEmpty = ray.t;
-            ray.t += coarseStep;
-        } else if (ray.lastEmpty >= 0.0) {
-            ray.low = ray.lastEmpty;
-            ray.high = ray.t;
+        if (ray.t > stop)
+            break;
+
+        // refine
+        if (ray.lastEmpty >= 0.0) {
+            float low = ray.lastEmpty, high = ray.t;
+            for (int k = 0; k < REFINE_STEPS; ++k) {
+                float middle = 0.5 * (low + high);
+                vec4 gradient;
+                if (classifyAt(entry + middle * dir, gradient).a > 0.0) high = middle; else low = middle;
+            }
+            ray.t = high;
             ray.lastEmpty = -1.0;
-            ray.refining = REFINE_STEPS;
-            ray.t = 0.5 * (ray.low + ray.high);
-        } else {
-            vec2 light = shade(gradient, viewDir);
-            float alpha = correctOpacity(voxel.a, stepRatio);
-            ray.acc = composite(ray.acc, voxel.rgb * light.x + vec3(light.y), alpha);
+        }
+
+        // composite
+        for (int guard = 0; guard < MAX_SAMPLES; ++guard) {
+            if (ray.t > stop || ray.acc.a >= OPAQUE_ALPHA)
+                break;
+            vec4 gradient;
+            vec4 voxel = classifyAt(entry + ray.t * dir, gradient);
+            if (voxel.a <= 0.0) {
+                ray.lastEmpty = ray.t;
+                ray.t += coarseStep;
+                break;
+            }
+            // This sample stands for the stretch up to the next one.
+            float step = ray.surfaceT < 0.0 ? fineStep : coarseStep;
+            float share = (1.0 - ray.acc.a) * correctOpacity(voxel.a, step / REFERENCE_STEP);
+            ray.acc += vec4(share * voxel.rgb, share);
+            if (ray.acc.a - share < SHADING_ALPHA) {
+                ray.normal += share * (gradient.rgb * 2.0 - 1.0);
+                ray.normalShare += share;
+            }
             if (ray.surfaceT < 0.0 && ray.acc.a >= SURFACE_ALPHA)
                 ray.surfaceT = ray.t;
-            ray.t += fineStep;
+            ray.t += step;
         }
+        if (ray.acc.a >= OPAQUE_ALPHA)
+            break;
     }
     return ray;
 }
@@ -363,11 +397,11 @@ void main()
     vec3 order = sortAscending(crossings);
     ivec3 planeOf = planeIndices(crossings, order);
 
-    Ray ray = Ray(segment.x, vec4(0.0), -1.0, -1.0, 0.0, 0.0, 0);
+    Ray ray = Ray(segment.x, vec4(0.0), vec3(0.0), 0.0, -1.0, -1.0);
     for (int stretch = 0; stretch < 4; ++stretch) {
         float stop = stretch == 0 ? order.x : (stretch == 1 ? order.y : (stretch == 2 ? order.z : NO_HIT));
         stop = min(stop, segment.y);
-        ray = march(ray, entry, dir, stop, coarseStep, fineStep, viewDir);
+        ray = march(ray, entry, dir, stop, coarseStep, fineStep);
         if (stretch == 3 || stop >= segment.y || ray.acc.a >= OPAQUE_ALPHA)
             break;
         int plane = stretch == 0 ? planeOf.x : (stretch == 1 ? planeOf.y : planeOf.z);
@@ -378,6 +412,12 @@ void main()
         ray.lastEmpty = -1.0;
     }
 
+    // Shading: once per ray, on the opacity-weighted mean normal of the
+    // surface it shows (the specular highlight weighted by its opacity).
+    if (ray.normalShare > 0.0) {
+        vec2 light = shade(ray.normal / ray.normalShare, viewDir);
+        ray.acc.rgb = ray.acc.rgb * light.x + vec3(light.y * ray.acc.a);
+    }
     float surfaceDepth = ray.surfaceT >= 0.0 ? windowDepth(entry + ray.surfaceT * dir) : 1.0;
     gl_FragColor = vec4(ray.acc.rgb + (1.0 - ray.acc.a) * BACKGROUND, 1.0);
     // Nothing seen: the cleared depth (1.0), so picking finds background there;

@@ -219,3 +219,52 @@ void buildEmptySpaceGrid(const GradientVolume& gradient, const UINT8* controlVol
                         }
             }
 }
+
+uint8_t visibleLevel(float noiseThreshold)
+{
+    if (!(noiseThreshold > 0.0f))
+        return 1;
+    const float bottom = noiseThreshold * 255.0f - 0.5f * static_cast<float>(NOISE_EDGE_LEVELS);
+    // Rounded down: a block whose maximum rounds to just below the edge
+    // still counts, since the texels are rounded values.
+    return static_cast<uint8_t>(std::clamp(std::floor(bottom), 1.0f, 255.0f));
+}
+
+std::vector<uint8_t> emptySpaceDistances(const EmptySpaceGrid& grid, uint8_t level)
+{
+    const UINT32* b = grid.blocks;
+    const size_t count = size_t(b[0]) * b[1] * b[2];
+    const int FAR = 255;
+    std::vector<int> d(count);
+    for (size_t i = 0; i < count && i < grid.maxima.size(); ++i)
+        d[i] = grid.maxima[i] >= level ? 0 : FAR;
+    auto at = [&](int x, int y, int z) -> int& { return d[x + b[0] * (y + size_t(b[1]) * z)]; };
+    // Two chamfer passes with all 26 neighbours at distance 1 give the exact
+    // Chebyshev distance: forward over the neighbours already visited, then
+    // backward over the others.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int step = pass == 0 ? 1 : -1;
+        const int x0 = pass == 0 ? 0 : int(b[0]) - 1, y0 = pass == 0 ? 0 : int(b[1]) - 1,
+                  z0 = pass == 0 ? 0 : int(b[2]) - 1;
+        for (int z = z0; z >= 0 && z < int(b[2]); z += step)
+            for (int y = y0; y >= 0 && y < int(b[1]); y += step)
+                for (int x = x0; x >= 0 && x < int(b[0]); x += step) {
+                    int& here = at(x, y, z);
+                    for (int dz = -1; dz <= 0; ++dz)
+                        for (int dy = -1; dy <= 1; ++dy)
+                            for (int dx = -1; dx <= 1; ++dx) {
+                                // Neighbours earlier in this pass's order.
+                                if (dz == 0 && (dy > 0 || (dy == 0 && dx >= 0)))
+                                    continue;
+                                const int nx = x + step * dx, ny = y + step * dy, nz = z + step * dz;
+                                if (nx < 0 || ny < 0 || nz < 0 || nx >= int(b[0]) || ny >= int(b[1]) || nz >= int(b[2]))
+                                    continue;
+                                here = std::min(here, at(nx, ny, nz) + 1);
+                            }
+                }
+    }
+    std::vector<uint8_t> out(count);
+    for (size_t i = 0; i < count; ++i)
+        out[i] = static_cast<uint8_t>(std::min(d[i], FAR));
+    return out;
+}

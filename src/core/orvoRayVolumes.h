@@ -65,4 +65,16 @@ struct EmptySpaceGrid {
 void buildEmptySpaceGrid(const GradientVolume& gradient, const UINT8* controlVolume, float depthSlicing,
                          EmptySpaceGrid* grid);
 
+// The lowest block maximum (byte) that can show anything at noise threshold
+// `noiseThreshold` (fraction of full scale): the bottom of the cut's soft
+// edge; at a threshold of 0, any value above 0.
+uint8_t visibleLevel(float noiseThreshold);
+
+// Per block of `grid`, x fastest: 0 where the block's maximum reaches
+// `level`, else its Chebyshev distance (in blocks, at most 255) to the
+// nearest such block; every block closer than that is empty, so a ray in it
+// may leave the cube of empty blocks around it in one step. Blocks outside
+// the grid count as empty.
+std::vector<uint8_t> emptySpaceDistances(const EmptySpaceGrid& grid, uint8_t level);
+
 #endif

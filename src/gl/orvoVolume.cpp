@@ -45,15 +45,26 @@ const UINT32* Volume::getGridBlocks() const
 void Volume::updateEmptySpaceGrid(const UINT8* controlVolume, float depthSlicing)
 {
     buildEmptySpaceGrid(gradient, controlVolume, depthSlicing, &grid);
+    distancesStale = true;
+}
+
+void Volume::updateSkipDistances(float noiseThreshold)
+{
+    const uint8_t level = visibleLevel(noiseThreshold);
+    if (!distancesStale && level == distancesLevel)
+        return;
     if (grid.maxima.empty() || gridTextureID == 0)
         return;
+    distancesStale = false;
+    distancesLevel = level;
+    const std::vector<uint8_t> distances = emptySpaceDistances(grid, level);
     glActiveTexture(GL_TEXTURE0 + EMPTYSPACE3D);
     glBindTexture(GL_TEXTURE_3D, gridTextureID);
     // One value per block, never blended with its neighbours.
     setVolumeParameters(GL_NEAREST);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage3D(GL_TEXTURE_3D, 0, GL_LUMINANCE8, grid.blocks[0], grid.blocks[1], grid.blocks[2], 0, GL_LUMINANCE,
-                 GL_UNSIGNED_BYTE, grid.maxima.data());
+                 GL_UNSIGNED_BYTE, distances.data());
     orvoGL::reportError("Volume::updateEmptySpaceGrid() glTexImage3D: ");
     glActiveTexture(GL_TEXTURE0);
 }

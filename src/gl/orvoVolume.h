@@ -28,9 +28,13 @@ public:
     void setRayTextureIDs(GLuint gradient, GLuint grid);
 
     // Rebuilds the empty-space grid for the marks of `controlVolume` (4 bytes
-    // a voxel, may be null) and the cut depth (0..1), and uploads it to unit
-    // EMPTYSPACE3D. The context must be current.
+    // a voxel, may be null) and the cut depth (0..1). The context must be current.
     void updateEmptySpaceGrid(const UINT8* controlVolume, float depthSlicing);
+    // Uploads, to unit EMPTYSPACE3D, each block's distance to the nearest
+    // block that can show something at `noiseThreshold` (fraction of full
+    // scale), when the grid or the level changed since the last upload. The
+    // context must be current.
+    void updateSkipDistances(float noiseThreshold);
     // Blocks per axis of the grid last built (0 before the first).
     const UINT32* getGridBlocks() const;
 
@@ -46,6 +50,8 @@ private:
     GLuint gridTextureID = 0;
     GradientVolume gradient;
     EmptySpaceGrid grid;
+    bool distancesStale = true;  // the grid changed since the distances went up
+    uint8_t distancesLevel = 0;  // the visible level they were made for
 };
 
 #endif

@@ -499,12 +499,13 @@ void wxGLVolumeRender::updateEmptySpaceGrid()
         return;
     const unsigned uploads = controlVolume->getUploadCount();
     const float depth = Interactions::floatParams.depth_slicing;
-    if (gridBuilt && uploads == gridUploads && depth == gridDepth)
-        return;
-    volume->updateEmptySpaceGrid(data->controlVolume, depth);
-    gridBuilt = true;
-    gridUploads = uploads;
-    gridDepth = depth;
+    if (!gridBuilt || uploads != gridUploads || depth != gridDepth) {
+        volume->updateEmptySpaceGrid(data->controlVolume, depth);
+        gridBuilt = true;
+        gridUploads = uploads;
+        gridDepth = depth;
+    }
+    volume->updateSkipDistances(Interactions::floatParams.noise_threshold);
 }
 
 void wxGLVolumeRender::setUniformsPlain()

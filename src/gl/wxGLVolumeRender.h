@@ -72,7 +72,8 @@ private:
     void setUniforms3D();
     void setUniformsPlain();
     // 3D canvas: rebuilds the empty-space grid when the marks or the cut depth
-    // changed since it was last built.
+    // changed since it was last built, and its skip distances when it or the
+    // noise threshold changed.
     void updateEmptySpaceGrid();
     // Copies the 3D view's depth (rows from the bottom) into depthBuffer and
     // hands it to the view state.
