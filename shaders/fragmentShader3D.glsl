@@ -6,6 +6,9 @@
 // the box surface; the ray's entry and exit are found here against the unit
 // cube, the ray is cut by the flagged clipping planes, and the volume is sampled
 // front to back through the colour table until the ray is nearly opaque.
+// Beside the image it reads the gradient volume (normals and a smoothed copy,
+// made once on the processor) and the empty-space grid (per block of voxels,
+// how far the nearest block lies that can show anything at this threshold).
 //
 // Spaces: "texture" is 0..1 per axis across the volume; "model" is the box from
 // 0 to `extents` (texture = model * scaleFactor). Ray lengths are in model units.

@@ -46,53 +46,95 @@ std::vector<float> fractionsOf(const DCMDataType& data, size_t voxels)
     return out;
 }
 
-// [1 2 1] / 4 along one axis (`stride` apart, `n` long), the ends repeated.
-void blurAxis(std::vector<float>& v, const UINT32 dim[3], int axis)
+// Offsets of the two neighbours of voxel index k (0..n-1) along an axis of n
+// voxels `stride` apart, the ends repeated: before and after, in elements.
+inline void neighbours(UINT32 k, UINT32 n, size_t stride, size_t* before, size_t* after)
 {
-    const size_t stride = axis == 0 ? 1 : (axis == 1 ? dim[0] : size_t(dim[0]) * dim[1]);
-    const UINT32 n = dim[axis];
-    if (n < 2)
-        return;
-    // Every line along `axis` starts at a voxel whose `axis` index is 0.
-    const UINT32 a = axis == 0 ? 1 : 0, b = axis == 2 ? 1 : 2;
-    const size_t strideA = a == 0 ? 1 : dim[0];
-    const size_t strideB = b == 1 ? dim[0] : size_t(dim[0]) * dim[1];
-    std::vector<float> line(n);
-    for (UINT32 j = 0; j < dim[b]; ++j)
-        for (UINT32 i = 0; i < dim[a]; ++i) {
-            const size_t start = i * strideA + j * strideB;
-            for (UINT32 k = 0; k < n; ++k)
-                line[k] = v[start + k * stride];
-            for (UINT32 k = 0; k < n; ++k) {
-                const float before = line[k == 0 ? 0 : k - 1];
-                const float after = line[k + 1 == n ? k : k + 1];
-                v[start + k * stride] = 0.25f * (before + 2.0f * line[k] + after);
+    *before = k > 0 ? stride : 0;
+    *after = k + 1 < n ? stride : 0;
+}
+
+// [1 2 1] / 4 along `axis`, the ends repeated, from `in` into `out`. The
+// loops run along x innermost whatever the axis, so memory is read in order
+// (a line-by-line walk along z would miss the cache on every voxel).
+void blurAxis(const std::vector<float>& in, std::vector<float>& out, const UINT32 dim[3], int axis)
+{
+    const size_t row = dim[0], plane = size_t(dim[0]) * dim[1];
+    size_t i = 0;
+    for (UINT32 z = 0; z < dim[2]; ++z)
+        for (UINT32 y = 0; y < dim[1]; ++y, i += row) {
+            const float* src = &in[i];
+            float* dst = &out[i];
+            if (axis == 0) {
+                if (row < 2) {
+                    dst[0] = src[0];
+                    continue;
+                }
+                dst[0] = 0.25f * (3.0f * src[0] + src[1]);
+                for (size_t x = 1; x + 1 < row; ++x)
+                    dst[x] = 0.25f * (src[x - 1] + 2.0f * src[x] + src[x + 1]);
+                dst[row - 1] = 0.25f * (src[row - 2] + 3.0f * src[row - 1]);
+                continue;
             }
+            size_t back, ahead;
+            if (axis == 1)
+                neighbours(y, dim[1], row, &back, &ahead);
+            else
+                neighbours(z, dim[2], plane, &back, &ahead);
+            const float* before = src - back;
+            const float* after = src + ahead;
+            for (size_t x = 0; x < row; ++x)
+                dst[x] = 0.25f * (before[x] + 2.0f * src[x] + after[x]);
         }
 }
 
 uint8_t toByte(float f)
 {
-    return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f));
+    const float scaled = f * 255.0f + 0.5f;
+    return static_cast<uint8_t>(scaled <= 0.0f ? 0.0f : (scaled >= 255.0f ? 255.0f : scaled));
 }
 
-// The largest of each voxel and its two neighbours along one axis.
-void maxAxis(std::vector<uint8_t>& v, const UINT32 dim[3], int axis)
+// The largest of each voxel and its two neighbours along `axis`, from `in`
+// into `out` (x innermost, as blurAxis).
+void maxAxis(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, const UINT32 dim[3], int axis)
 {
-    const size_t stride = axis == 0 ? 1 : (axis == 1 ? dim[0] : size_t(dim[0]) * dim[1]);
-    const std::vector<uint8_t> in = v;
+    const size_t row = dim[0], plane = size_t(dim[0]) * dim[1];
     size_t i = 0;
     for (UINT32 z = 0; z < dim[2]; ++z)
-        for (UINT32 y = 0; y < dim[1]; ++y)
-            for (UINT32 x = 0; x < dim[0]; ++x, ++i) {
-                const UINT32 k = axis == 0 ? x : (axis == 1 ? y : z);
-                uint8_t m = in[i];
-                if (k > 0)
-                    m = std::max(m, in[i - stride]);
-                if (k + 1 < dim[axis])
-                    m = std::max(m, in[i + stride]);
-                v[i] = m;
+        for (UINT32 y = 0; y < dim[1]; ++y, i += row) {
+            const uint8_t* src = &in[i];
+            uint8_t* dst = &out[i];
+            if (axis == 0) {
+                for (size_t x = 0; x < row; ++x) {
+                    uint8_t m = src[x];
+                    if (x > 0)
+                        m = std::max(m, src[x - 1]);
+                    if (x + 1 < row)
+                        m = std::max(m, src[x + 1]);
+                    dst[x] = m;
+                }
+                continue;
             }
+            size_t back, ahead;
+            if (axis == 1)
+                neighbours(y, dim[1], row, &back, &ahead);
+            else
+                neighbours(z, dim[2], plane, &back, &ahead);
+            const uint8_t* before = src - back;
+            const uint8_t* after = src + ahead;
+            for (size_t x = 0; x < row; ++x)
+                dst[x] = std::max(std::max(before[x], src[x]), after[x]);
+        }
+}
+
+// Dilates `v` by one voxel along every axis (3 x 3 x 3 maximum), in place.
+void dilate(std::vector<uint8_t>& v, const UINT32 dim[3])
+{
+    std::vector<uint8_t> scratch(v.size());
+    maxAxis(v, scratch, dim, 0);
+    maxAxis(scratch, v, dim, 1);
+    maxAxis(v, scratch, dim, 2);
+    v.swap(scratch);
 }
 
 // True where the curvilinear cut removes a voxel of depth code `code` at cut
@@ -119,42 +161,50 @@ bool buildGradientVolume(const DCMDataType& data, GradientVolume* out)
     for (int a = 0; a < 3; ++a)
         space[a] = data.space[a] > 0.0f ? data.space[a] : 1.0f;
     const float sigmaMm = std::max({BLUR_SIGMA_MM, space[0], space[1], space[2]});
-    for (int axis = 0; axis < 3; ++axis)
-        for (int pass = blurPasses(space[axis], sigmaMm); pass > 0; --pass)
-            blurAxis(smooth, dim, axis);
+    {
+        std::vector<float> scratch(voxels);
+        for (int axis = 0; axis < 3; ++axis)
+            for (int pass = blurPasses(space[axis], sigmaMm); pass > 0; --pass) {
+                blurAxis(smooth, scratch, dim, axis);
+                smooth.swap(scratch);
+            }
+    }
 
     out->dim[0] = dim[0];
     out->dim[1] = dim[1];
     out->dim[2] = dim[2];
     out->texels.resize(voxels * 4);
     out->neighbourhoodMax.resize(voxels);
-    const size_t strides[3] = {1, dim[0], size_t(dim[0]) * dim[1]};
+    const size_t row = dim[0], plane = size_t(dim[0]) * dim[1];
     size_t i = 0;
     for (UINT32 z = 0; z < dim[2]; ++z)
-        for (UINT32 y = 0; y < dim[1]; ++y)
-            for (UINT32 x = 0; x < dim[0]; ++x, ++i) {
-                const UINT32 at[3] = {x, y, z};
-                float g[3];  // fraction of full scale per mm
-                for (int a = 0; a < 3; ++a) {
-                    const bool hasBefore = at[a] > 0, hasAfter = at[a] + 1 < dim[a];
-                    const float before = smooth[hasBefore ? i - strides[a] : i];
-                    const float after = smooth[hasAfter ? i + strides[a] : i];
-                    const int span = (hasBefore ? 1 : 0) + (hasAfter ? 1 : 0);
-                    g[a] = span > 0 ? (after - before) / (span * space[a]) : 0.0f;
-                }
+        for (UINT32 y = 0; y < dim[1]; ++y, i += row) {
+            // Central differences per mm; one-sided (over one voxel) at the
+            // faces, none along an axis of one voxel.
+            size_t backY, aheadY, backZ, aheadZ;
+            neighbours(y, dim[1], row, &backY, &aheadY);
+            neighbours(z, dim[2], plane, &backZ, &aheadZ);
+            const float spanY = (backY && aheadY ? 2.0f : 1.0f) * space[1];
+            const float spanZ = (backZ && aheadZ ? 2.0f : 1.0f) * space[2];
+            const float* s0 = &smooth[i];
+            uint8_t* t = &out->texels[4 * i];
+            for (size_t x = 0; x < row; ++x, t += 4) {
+                const size_t left = x > 0 ? 1 : 0, right = x + 1 < row ? 1 : 0;
+                const float spanX = static_cast<float>(left + right) * space[0];
+                float g[3];
+                g[0] = spanX > 0.0f ? (s0[x + right] - s0[x - left]) / spanX : 0.0f;
+                g[1] = (backY || aheadY) ? (s0[x + aheadY] - s0[x - backY]) / spanY : 0.0f;
+                g[2] = (backZ || aheadZ) ? (s0[x + aheadZ] - s0[x - backZ]) / spanZ : 0.0f;
                 const float length = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
-                const float weight = std::min(length / GRADIENT_FULL_SCALE, 1.0f);
-                uint8_t* t = &out->texels[4 * i];
-                for (int a = 0; a < 3; ++a) {
-                    // Outward: from bright tissue towards dark air.
-                    const float n = length > 0.0f ? -g[a] / length * weight : 0.0f;
-                    t[a] = toByte(0.5f * n + 0.5f);
-                }
-                t[3] = toByte(smooth[i]);
-                out->neighbourhoodMax[i] = t[3];
+                // Outward (from bright tissue towards dark air), times its weight.
+                const float scale = length > 0.0f ? -std::min(length / GRADIENT_FULL_SCALE, 1.0f) / length : 0.0f;
+                for (int a = 0; a < 3; ++a)
+                    t[a] = toByte(0.5f * g[a] * scale + 0.5f);
+                t[3] = toByte(s0[x]);
+                out->neighbourhoodMax[i + x] = t[3];
             }
-    for (int axis = 0; axis < 3; ++axis)
-        maxAxis(out->neighbourhoodMax, dim, axis);
+        }
+    dilate(out->neighbourhoodMax, dim);
     return true;
 }
 
@@ -184,40 +234,35 @@ void buildEmptySpaceGrid(const GradientVolume& gradient, const UINT8* controlVol
     // What a sample within each voxel's cell can see: nothing where the voxel
     // is erased or cut away (marks are read without interpolation), everything
     // where a visible mark lies, else the largest smoothed value around it.
-    auto visible = [&](size_t i) -> uint8_t {
-        if (controlVolume) {
+    std::vector<uint8_t> visible(gradient.neighbourhoodMax.begin(), gradient.neighbourhoodMax.begin() + voxels);
+    if (controlVolume) {
+        for (size_t i = 0; i < voxels; ++i) {
             const UINT8 tag = controlVolume[4 * i + MARKUP];
+            const UINT8 code = controlVolume[4 * i + DEPTH];
+            if (tag == TAG000 && code == 0)
+                continue;
             if (tag == TAG001)
-                return 0;
-            if (tag >= TAG002 && tag <= TAG006)
-                return 255;
-            if (cutAwayAt(controlVolume[4 * i + DEPTH], depthSlicing))
-                return 0;
+                visible[i] = 0;
+            else if (tag >= TAG002 && tag <= TAG006)
+                visible[i] = 255;
+            else if (cutAwayAt(code, depthSlicing))
+                visible[i] = 0;
         }
-        return gradient.neighbourhoodMax[i];
-    };
-
-    // Each block takes its own voxels and one layer of its neighbours'.
+    }
+    // Each block also takes in the layer of voxels just outside it, whose
+    // values interpolation carries into it: the block maxima of the dilated
+    // values.
+    dilate(visible, dim);
     size_t i = 0;
     for (UINT32 z = 0; z < dim[2]; ++z)
-        for (UINT32 y = 0; y < dim[1]; ++y)
+        for (UINT32 y = 0; y < dim[1]; ++y) {
+            uint8_t* blockRow =
+                &grid->maxima[grid->blocks[0] * (y / BLOCK_VOXELS + size_t(grid->blocks[1]) * (z / BLOCK_VOXELS))];
             for (UINT32 x = 0; x < dim[0]; ++x, ++i) {
-                const uint8_t v = visible(i);
-                if (v == 0)
-                    continue;
-                const UINT32 at[3] = {x, y, z};
-                UINT32 lo[3], hi[3];
-                for (int a = 0; a < 3; ++a) {
-                    lo[a] = (at[a] > 0 ? at[a] - 1 : 0) / BLOCK_VOXELS;
-                    hi[a] = std::min(at[a] + 1, dim[a] - 1) / BLOCK_VOXELS;
-                }
-                for (UINT32 bz = lo[2]; bz <= hi[2]; ++bz)
-                    for (UINT32 by = lo[1]; by <= hi[1]; ++by)
-                        for (UINT32 bx = lo[0]; bx <= hi[0]; ++bx) {
-                            uint8_t& m = grid->maxima[bx + grid->blocks[0] * (by + size_t(grid->blocks[1]) * bz)];
-                            m = std::max(m, v);
-                        }
+                uint8_t& m = blockRow[x / BLOCK_VOXELS];
+                m = std::max(m, visible[i]);
             }
+        }
 }
 
 uint8_t visibleLevel(float noiseThreshold)

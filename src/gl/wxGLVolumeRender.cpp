@@ -499,7 +499,12 @@ void wxGLVolumeRender::updateEmptySpaceGrid()
         return;
     const unsigned uploads = controlVolume->getUploadCount();
     const float depth = Interactions::floatParams.depth_slicing;
-    if (!gridBuilt || uploads != gridUploads || depth != gridDepth) {
+    // A stroke uploads the marks at every motion; rebuilding the grid (a pass
+    // over every voxel) then would slow each step of it. Until the button is
+    // released the old grid serves: erasing only empties space, which it
+    // still crosses sample by sample.
+    const bool stroke = gridBuilt && depth == gridDepth && interactions->isMouseDrag();
+    if (!stroke && (!gridBuilt || uploads != gridUploads || depth != gridDepth)) {
         volume->updateEmptySpaceGrid(data->controlVolume, depth);
         gridBuilt = true;
         gridUploads = uploads;

@@ -214,6 +214,8 @@ void Interactions::MouseMoved(wxMouseEvent& e, wxGLCanvas* canvas, int canvasTyp
 void Interactions::MouseUp(wxMouseEvent& e, wxGLCanvas*, int canvasType)
 {
     if (canvasType == VOLUME3D && e.GetButton() == wxMOUSE_BTN_RIGHT) {
+        // The stroke is over (the 3D view then rebuilds what it deferred).
+        mouseDrag = false;
         switch (interMode) {
         case PAINTING:
             paintingMouseUp(e);
@@ -230,6 +232,7 @@ void Interactions::MouseUp(wxMouseEvent& e, wxGLCanvas*, int canvasType)
         if (navigating)
             RefreshView(VOLUME3D);
         navigating = false;
+        mouseDrag = false;
     } else if (canvasType == TRANSFERCANVAS) {
         // The editor's repaint uploads the colour table and redraws the views.
         mouseDrag = false;

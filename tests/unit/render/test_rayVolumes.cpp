@@ -129,14 +129,14 @@ TEST(GradientVolume, RefusesRecordsItCannotRead)
 
 // ---- Empty-space grid ----------------------------------------------------------
 
-// A 40 x 17 x 9 volume (blocks of 8: 5 x 3 x 2, the last ones partial in y
+// A volume 10 blocks long in x, 17 x 9 voxels across (partial blocks in y
 // and z), dark but for the voxels a case lights.
 struct GridScene {
     DCMDataType data;
     std::vector<char> voxels;
     std::vector<UINT8> marks;
     GradientVolume gradient;
-    static const UINT32 X = 40, Y = 17, Z = 9;
+    static const UINT32 X = 10 * BLOCK_VOXELS, Y = 17, Z = 9;
 
     GridScene()
     {
@@ -157,8 +157,8 @@ struct GridScene {
     void mark(UINT32 x0, UINT32 x1, UINT32 y0, UINT32 y1, int channel, UINT8 value)
     {
         for (UINT32 z = 0; z < Z; ++z)
-            for (UINT32 y = y0; y <= y1; ++y)
-                for (UINT32 x = x0; x <= x1; ++x)
+            for (UINT32 y = y0; y <= std::min(y1, Y - 1); ++y)
+                for (UINT32 x = x0; x <= std::min(x1, X - 1); ++x)
                     marks[4 * index(x, y, z) + channel] = value;
     }
     EmptySpaceGrid build(float depth = 0.f)
@@ -174,52 +174,104 @@ struct GridScene {
     }
 };
 
+// How far (voxels) a bright voxel reaches: 2 by the smoothing of a 1 mm
+// series, 1 by the interpolation of a sample next to it, 1 by the block's
+// outer layer.
+const UINT32 REACH = 4;
+// The bright voxel of the cases below.
+const UINT32 BRIGHT_X = 5 * BLOCK_VOXELS, BRIGHT_Y = 12, BRIGHT_Z = 3;
+
 TEST(EmptySpaceGrid, CoversThePartialBlocksAtTheFarFaces)
 {
     GridScene s;
     const EmptySpaceGrid grid = s.build();
-    EXPECT_EQ(grid.blocks[0], 5u);
-    EXPECT_EQ(grid.blocks[1], 3u);
-    EXPECT_EQ(grid.blocks[2], 2u);
+    EXPECT_EQ(grid.blocks[0], 10u);
+    EXPECT_EQ(grid.blocks[1], (17 + BLOCK_VOXELS - 1) / BLOCK_VOXELS);
+    EXPECT_EQ(grid.blocks[2], (9 + BLOCK_VOXELS - 1) / BLOCK_VOXELS);
     for (uint8_t m : grid.maxima)
         EXPECT_EQ(m, 0);
 }
 
-// A bright voxel reaches 4 voxels along x: 2 by the smoothing, 1 by the
-// interpolation of a sample next to it, 1 by the block's outer layer. At
-// x = 20 that is blocks 2 (16..23) and 3 (24..31), not 1 (8..15) nor 4.
+// Along x, exactly the blocks that overlap [BRIGHT_X - REACH, BRIGHT_X + REACH].
 TEST(EmptySpaceGrid, LightsTheBlocksABrightVoxelReaches)
 {
     GridScene s;
-    s.light(20, 12, 3);
+    s.light(BRIGHT_X, BRIGHT_Y, BRIGHT_Z);
     const EmptySpaceGrid grid = s.build();
-    EXPECT_EQ(GridScene::block(grid, 0, 1, 0), 0);
-    EXPECT_EQ(GridScene::block(grid, 1, 1, 0), 0);
-    EXPECT_GT(GridScene::block(grid, 2, 1, 0), 0);
-    EXPECT_GT(GridScene::block(grid, 3, 1, 0), 0);
-    EXPECT_EQ(GridScene::block(grid, 4, 1, 0), 0);
+    const UINT32 by = BRIGHT_Y / BLOCK_VOXELS, bz = BRIGHT_Z / BLOCK_VOXELS;
+    const UINT32 first = (BRIGHT_X - REACH) / BLOCK_VOXELS, last = (BRIGHT_X + REACH) / BLOCK_VOXELS;
+    for (UINT32 bx = 0; bx < grid.blocks[0]; ++bx) {
+        if (bx >= first && bx <= last)
+            EXPECT_GT(GridScene::block(grid, bx, by, bz), 0) << "block " << bx;
+        else
+            EXPECT_EQ(GridScene::block(grid, bx, by, bz), 0) << "block " << bx;
+    }
 }
 
 // Erased voxels and voxels removed by the cut show nothing, so their blocks
 // are empty; a mark in the dark shows, so its block is full.
 TEST(EmptySpaceGrid, DropsErasedAndCutVoxelsAndKeepsMarks)
 {
+    const UINT32 by = BRIGHT_Y / BLOCK_VOXELS, bz = BRIGHT_Z / BLOCK_VOXELS, bx = BRIGHT_X / BLOCK_VOXELS;
+    // The voxel and all its smoothing reaches.
+    const UINT32 x0 = BRIGHT_X - 2 * REACH, x1 = BRIGHT_X + 2 * REACH, y0 = BRIGHT_Y - 2 * REACH, y1 = BRIGHT_Y + 2 * REACH;
+
     GridScene erased;
-    erased.light(20, 12, 3);
-    erased.mark(14, 27, 6, 16, MARKUP, TAG001);  // the voxel and all its smoothing reaches
+    erased.light(BRIGHT_X, BRIGHT_Y, BRIGHT_Z);
+    erased.mark(x0, x1, y0, y1, MARKUP, TAG001);
     const EmptySpaceGrid e = erased.build();
-    EXPECT_EQ(GridScene::block(e, 2, 1, 0), 0);
-    EXPECT_EQ(GridScene::block(e, 3, 1, 0), 0);
+    for (uint8_t m : e.maxima)
+        EXPECT_EQ(m, 0);
 
     GridScene cut;
-    cut.light(20, 12, 3);
-    cut.mark(14, 27, 6, 16, DEPTH, 10);  // depth code 10 of 255
-    EXPECT_GT(GridScene::block(cut.build(0.f), 2, 1, 0), 0);  // not cut yet
-    EXPECT_EQ(GridScene::block(cut.build(20.f / 255.f), 2, 1, 0), 0);
+    cut.light(BRIGHT_X, BRIGHT_Y, BRIGHT_Z);
+    cut.mark(x0, x1, y0, y1, DEPTH, 10);  // depth code 10 of 255
+    EXPECT_GT(GridScene::block(cut.build(0.f), bx, by, bz), 0);  // not cut yet
+    EXPECT_EQ(GridScene::block(cut.build(20.f / 255.f), bx, by, bz), 0);
 
     GridScene marked;
-    marked.marks[4 * marked.index(2, 2, 2) + MARKUP] = TAG003;  // a point of reference in the dark
+    marked.marks[4 * marked.index(1, 1, 1) + MARKUP] = TAG003;  // a point of reference in the dark
     EXPECT_EQ(GridScene::block(marked.build(), 0, 0, 0), 255);
+}
+
+// ---- Skip distances -------------------------------------------------------------
+
+// One full block in a row of empty ones: each empty block holds its
+// Chebyshev distance to it, in blocks, whatever the direction.
+TEST(EmptySpaceDistances, AreChebyshevDistancesToTheNearestVisibleBlock)
+{
+    EmptySpaceGrid grid;
+    grid.blocks[0] = 7;
+    grid.blocks[1] = 5;
+    grid.blocks[2] = 3;
+    grid.maxima.assign(7 * 5 * 3, 10);     // below the level: empty
+    grid.maxima[2 + 7 * (1 + 5 * 1)] = 200;  // block (2, 1, 1)
+    const std::vector<uint8_t> d = emptySpaceDistances(grid, 100);
+    for (UINT32 z = 0; z < 3; ++z)
+        for (UINT32 y = 0; y < 5; ++y)
+            for (UINT32 x = 0; x < 7; ++x) {
+                const int expected = std::max({std::abs(int(x) - 2), std::abs(int(y) - 1), std::abs(int(z) - 1)});
+                EXPECT_EQ(d[x + 7 * (y + 5 * z)], expected) << x << " " << y << " " << z;
+            }
+}
+
+TEST(EmptySpaceDistances, AreFarEverywhereWithNothingVisible)
+{
+    EmptySpaceGrid grid;
+    grid.blocks[0] = grid.blocks[1] = grid.blocks[2] = 2;
+    grid.maxima.assign(8, 0);
+    for (uint8_t v : emptySpaceDistances(grid, visibleLevel(0.5f)))
+        EXPECT_EQ(v, 255);
+}
+
+// The level a block needs to show anything: the bottom of the cut's soft edge,
+// never 0 (a block of zeros shows nothing even with no cut).
+TEST(VisibleLevel, IsTheBottomOfTheSoftEdge)
+{
+    EXPECT_EQ(visibleLevel(0.0f), 1);
+    EXPECT_EQ(visibleLevel(0.5f), static_cast<uint8_t>(std::floor(0.5f * 255.0f - 0.5f * NOISE_EDGE_LEVELS)));
+    EXPECT_EQ(visibleLevel(0.01f), 1);
+    EXPECT_EQ(visibleLevel(1.0f), static_cast<uint8_t>(255 - NOISE_EDGE_LEVELS / 2));
 }
 
 }  // namespace
