@@ -183,8 +183,10 @@ void Interactions::MouseMoved(wxMouseEvent& e, wxGLCanvas* canvas, int canvasTyp
     const wxSize size = view ? view->GetClientSize() : wxSize(0, 0);
     const int x = e.GetX();
     const int y = e.GetY();
+    // A painting stroke draws its trail over the frame it picks from, so
+    // nothing in that mode repaints the view.
     const bool turning = e.LeftIsDown() && interMode != PAINTING;
-    navigating = e.Dragging() && (turning || e.MiddleIsDown());
+    navigating = e.Dragging() && interMode != PAINTING && (turning || e.MiddleIsDown());
     if (e.Dragging() && clickPosition[0] >= 0 && clickPosition[1] >= 0 && x >= 1 && x < size.GetWidth() &&
         y >= 1 && y < size.GetHeight() && getFragment3DPosition(x, y, next_click3D)) {
         if (turning)

@@ -146,9 +146,10 @@ TEST(RealT1, FirstFrameShowsOneHeadSilhouette)
     const Regions r = regionsOf(seenPixels(window->view(), first.width, first.height));
     std::vector<Frame> frames = {first};
     Interactions* view = window->view();
-    const float turns[][2] = {{0.02f, 0.0f}, {0.0f, 0.02f}, {0.015f, -0.015f}};
+    // Towards the face, then from above, then from behind and below.
+    const float turns[][2] = {{0.03f, 0.0f}, {0.0f, 0.03f}, {-0.03f, -0.03f}};
     for (const auto& t : turns) {
-        turn(view, data, t[0], t[1], 8);
+        turn(view, data, t[0], t[1], 30);
         frames.push_back(grabFrame(window->canvas(VOLUME3D)));
     }
     const std::string picture = buildFolder() + "/render-real-t1.png";
