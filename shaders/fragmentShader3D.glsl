@@ -183,12 +183,8 @@ vec4 classify(float value, float smoothed, vec2 marks)
         return vec4(0.0);
     if (value <= 0.0)
         return vec4(0.0);
-    // Colour from the smoothed value (the image's own would print the
-    // voxel layers onto the surface as rings); the noise cut on both, so that
-    // the surface lies where the image crosses the threshold and single
-    // noisy voxels, which smoothing pulls below it, stay hidden.
-    vec4 colour = texture1D(TRANSFERFUNCTION, smoothed);
-    return vec4(colour.rgb, colour.a * min(noiseCut(value), noiseCut(smoothed)));
+    vec4 colour = texture1D(TRANSFERFUNCTION, value);
+    return vec4(colour.rgb, colour.a * noiseCut(smoothed));
 }
 
 // The image value at texture point `tc`, fraction of full scale.
@@ -202,7 +198,7 @@ float sampleVolume(vec3 tc)
 vec4 classifyAt(vec3 tc, out vec4 gradient)
 {
     gradient = texture3D(GRADIENT3D, tc);
-    return classify(sampleVolume(tc), gradient.a, sampleMarks(tc));
+    return classify(gradient.a, gradient.a, sampleMarks(tc));
 }
 
 // ---- Shading -----------------------------------------------------------------
