@@ -31,6 +31,12 @@ const int AXIAL_TEXTURE_AXIS = 1;     // Y
 // Full scale of an 8-bit texel channel.
 const int INT_FORMAT_BITS = 255;
 
+// Edge of one block of the 3D view's empty-space grid, in voxels.
+const int EMPTY_SPACE_BLOCK = 4;
+// Width of the soft edge of the 3D view's noise cut, centred on the
+// threshold, in 8-bit levels of full scale.
+const int NOISE_EDGE_LEVELS = 8;
+
 // Marks in the control volume's MARKUP channel.
 const int TAG000 = 0;  // no mark
 const int TAG001 = 1;  // erased

@@ -8,10 +8,12 @@
 #
 # A row may name a peer row (the same operation done by another program, run
 # in the same process-per-row way): the table then shows the ratio of the two
-# medians. Peer rows whose program is peer_vtk_import run
-# bench/peer_vtk_import.py with Debian's python3 and VTK on the folder the
-# row's name stands for. The 2x enlargement of sagittal-t1-mprage is written
-# once per run by bench_import, so that both sides read the same files.
+# medians. The peers are VTK's, through Debian's python3 and python3-vtk9:
+# bench/peer_vtk_import.py reads the folder the row's name stands for with
+# vtkDICOMImageReader; bench/peer_vtk_render.py draws the real T1 with the GPU
+# ray-cast mapper under the same virtual X server. The 2x enlargement of
+# sagittal-t1-mprage is written once per run by bench_import, so that both
+# sides read the same files.
 #
 # Environment: ORVO_BENCH_BUILD (build folder, default build-bench),
 # ORVO_BENCH_REPETITIONS (default 5), ORVO_BENCH_FILTER (a grep pattern on the
@@ -38,31 +40,39 @@ Import + enhancement, 2x enlargement 512x512x352|bench_import|BM_ImportEnhanceMP
   VTK vtkDICOMImageReader, same folder|peer_vtk_import|BM_VTKReadMPRAGE2x|0|
 Import alone, sagittal-t1-mprage|bench_import|BM_ImportMPRAGE|0|BM_VTKReadMPRAGE
 Import + enhancement, synthetic 256x256x176|bench_import|BM_ImportEnhanceSynthetic256x256x176|0|
-Enhancement alone, 256x256x176|bench_enhance|BM_EnhanceHead16|0
-3D frame 600x600, background haze shown|bench_render|BM_Render3D|1
-3D frame 600x600, background removed|bench_render|BM_Render3DBackgroundRemoved|1
-Slice frame 600x600|bench_render|BM_RenderSlice|1
-Eraser drag step: pick, stamp, upload|bench_eraser|BM_EraserDragStep|1
-Eraser stamp alone (5 mm brush)|bench_eraser|BM_EraserStamp|1
-Control-volume upload alone|bench_eraser|BM_ControlVolumeUpload|1
-Surface from painted samples|bench_surface|BM_MakeMeshFromPaintedSamples|1
-Painting stroke release (surface + uploads)|bench_surface|BM_StrokeRelease|1
-Crop (slicing to full depth)|bench_surface|BM_Crop|1
-Data-set save, 256x256x176|bench_dataset|BM_SaveDataSet256x256x176|0
-Data-set open, 256x256x176|bench_dataset|BM_OpenDataSet256x256x176|0'
+Enhancement alone, 256x256x176|bench_enhance|BM_EnhanceHead16|0|
+3D frame 600x600, real T1, first view|bench_render|BM_RenderRealT1FirstView|1|BM_VtkGpuRayCastRealT1
+3D frame 600x600, real T1, background removed|bench_render|BM_RenderRealT1BackgroundRemoved|1|BM_VtkGpuRayCastRealT1
+3D frame 600x600, real T1, background haze shown|bench_render|BM_RenderRealT1Haze|1|BM_VtkGpuRayCastRealT1
+  VTK GPU ray cast 3D frame 600x600, real T1|peer_vtk_render.py|BM_VtkGpuRayCastRealT1|1|
+Slice frame 600x600, real T1|bench_render|BM_RenderRealT1Slice|1|
+3D frame 600x600, phantom, background haze shown|bench_render|BM_Render3D|1|
+3D frame 600x600, phantom, background removed|bench_render|BM_Render3DBackgroundRemoved|1|
+Slice frame 600x600, phantom|bench_render|BM_RenderSlice|1|
+Eraser drag step: pick, stamp, upload|bench_eraser|BM_EraserDragStep|1|
+Eraser stamp alone (5 mm brush)|bench_eraser|BM_EraserStamp|1|
+Control-volume upload alone|bench_eraser|BM_ControlVolumeUpload|1|
+Surface from painted samples|bench_surface|BM_MakeMeshFromPaintedSamples|1|
+Painting stroke release (surface + uploads)|bench_surface|BM_StrokeRelease|1|
+Crop (slicing to full depth)|bench_surface|BM_Crop|1|
+Data-set save, 256x256x176|bench_dataset|BM_SaveDataSet256x256x176|0|
+Data-set open, 256x256x176|bench_dataset|BM_OpenDataSet256x256x176|0|'
 
 ROWS=$(printf '%s\n' "$ROWS" | grep -e "$FILTER" || true)
 if [ -z "$ROWS" ]; then
     echo "bench.sh: no row matches '$FILTER'" >&2
     exit 2
 fi
+# The peers are scripts of VTK's, not built.
 PROGRAMS=$(printf '%s\n' "$ROWS" | cut -d'|' -f2 | grep -v '^peer_' | sort -u | tr '\n' ' ')
 case "$ROWS" in *MPRAGE2x*) case " $PROGRAMS" in *" bench_import "*) ;; *) PROGRAMS="$PROGRAMS bench_import " ;; esac ;; esac
 
-echo "== building$PROGRAMS in $BUILD" >&2
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DORVO_TESTS=OFF -DORVO_BENCH=ON >/dev/null
-# shellcheck disable=SC2086
-cmake --build "$BUILD" -j"$JOBS" --target $PROGRAMS >/dev/null
+if [ -n "$PROGRAMS" ]; then
+    echo "== building $PROGRAMS in $BUILD" >&2
+    cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DORVO_TESTS=OFF -DORVO_BENCH=ON >/dev/null
+    # shellcheck disable=SC2086
+    cmake --build "$BUILD" -j"$JOBS" --target $PROGRAMS >/dev/null
+fi
 
 OUT=$(mktemp -d "${TMPDIR:-/tmp}/orvo-bench-json.XXXXXX")
 [ -n "${ORVO_BENCH_KEEP:-}" ] || trap 'rm -rf "$OUT"' EXIT
@@ -108,7 +118,11 @@ printf '%s\n' "$ROWS" | while IFS='|' read -r label program name display peer; d
         esac
         set -- /usr/bin/python3 bench/peer_vtk_import.py "$name" "$folder" "$REPS" "$json"
     else
-        set -- "$BUILD/bench/$program" "--benchmark_filter=^$name(/|\$)" "--benchmark_repetitions=$REPS" \
+        case "$program" in
+        *.py) set -- /usr/bin/python3 "bench/$program" ;;  # Debian's python, which has python3-vtk9
+        *) set -- "$BUILD/bench/$program" ;;
+        esac
+        set -- "$@" "--benchmark_filter=^$name(/|\$)" "--benchmark_repetitions=$REPS" \
             "--benchmark_out=$json" --benchmark_out_format=json --benchmark_format=console
     fi
     [ "$display" = 1 ] && set -- ./tools/with-display.sh "$@"

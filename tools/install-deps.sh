@@ -8,7 +8,7 @@ libglew-dev libglu1-mesa-dev libgl1-mesa-dri libgtest-dev libbenchmark-dev libni
 # dcm2niix makes the NIfTI files the NIfTI import is checked against.
 TEST_PKGS="xvfb xauth openbox xdotool wmctrl imagemagick x11-utils clang libclang-rt-14-dev dcm2niix"
 # tools/bench.sh: the virtual display for the drawing benchmarks, jq for their JSON,
-# VTK's Python modules for the peer rows of the import.
+# VTK's Python modules for the peer rows (import, 3D view).
 BENCH_PKGS="xvfb xauth openbox jq python3-vtk9"
 
 want="$BUILD_PKGS"

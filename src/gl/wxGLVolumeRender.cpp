@@ -18,7 +18,7 @@
 #include "orvoSpaces.h"
 #include "orvoVolume.h"
 
-GLuint wxGLVolumeRender::textureID[3] = {0, 0, 0};
+GLuint wxGLVolumeRender::textureID[TEXTURE_COUNT] = {0, 0, 0, 0, 0};
 wxGLContext* wxGLVolumeRender::m_glContext3D = nullptr;
 GLuint wxGLVolumeRender::shaderProgram3D = 0;
 GLuint wxGLVolumeRender::shaderProgramPlain = 0;
@@ -32,6 +32,8 @@ wxBEGIN_EVENT_TABLE(wxGLVolumeRender, wxGLCanvas)
     EVT_MIDDLE_DOWN(wxGLVolumeRender::MouseDown)
     EVT_RIGHT_DOWN(wxGLVolumeRender::MouseDown)
     EVT_RIGHT_UP(wxGLVolumeRender::MouseUp)
+    EVT_LEFT_UP(wxGLVolumeRender::MouseUp)
+    EVT_MIDDLE_UP(wxGLVolumeRender::MouseUp)
     EVT_MOUSEWHEEL(wxGLVolumeRender::MouseWheelMoved)
     EVT_SIZE(wxGLVolumeRender::Resized)
 wxEND_EVENT_TABLE()
@@ -48,7 +50,8 @@ std::string pendingShader3D, pendingShaderPlain, pendingHeader;
 struct Uniforms3D {
     GLint transferFunction = -1, image = -1, controlVolume = -1, stepSize = -1, cursorPosition = -1,
           depthSlicing = -1, scaleFactor = -1, extents = -1, drawPlaneSide1 = -1, drawPlaneSide2 = -1,
-          clippingPlaneSide1 = -1, clippingPlaneSide2 = -1, noiseThreshold = -1, textureToPlane = -1;
+          clippingPlaneSide1 = -1, clippingPlaneSide2 = -1, noiseThreshold = -1, textureToPlane = -1,
+          gradient = -1, emptySpace = -1, volumeDim = -1, gridBlocks = -1;
 } uniforms3D;
 
 struct UniformsPlain {
@@ -110,6 +113,10 @@ std::vector<float> letterStrokes(char letter)
     }
 }
 
+// While a drag turns or pans the 3D view, it is drawn at this fraction of its
+// width and height (a quarter of the rays) and scaled up.
+const float NAVIGATION_SCALE = 0.5f;
+
 // Shared-context hook for the uploads of the GL helpers.
 bool provideSharedContext()
 {
@@ -160,8 +167,6 @@ wxGLVolumeRender::wxGLVolumeRender(wxWindow* parent, int* attribList, DCMDataTyp
         namesPending = true;
         uploadsPending = true;
         liveCanvas3D = this;
-        depthBufferLength = MAX_VIEWPORT_SIZE;
-        depthBuffer = new GLfloat[depthBufferLength];
         volume = new Volume(data, textureID[IMAGE3D]);
         controlVolume = new ControlVolume(data, textureID[CONTROLVOLUME]);
     }
@@ -181,12 +186,12 @@ wxGLVolumeRender::~wxGLVolumeRender()
         // The next 3D canvas makes fresh names; the textures of this one (the
         // whole image among them) would otherwise stay on the card for good.
         if (liveCanvas3D == this && MakeSharedContextCurrent()) {
-            glDeleteTextures(3, textureID);
+            glDeleteTextures(TEXTURE_COUNT, textureID);
+            releaseReducedTarget();
             orvoGL::reportError("wxGLVolumeRender::~wxGLVolumeRender() glDeleteTextures: ");
         }
         if (liveCanvas3D == this)
             liveCanvas3D = nullptr;
-        delete[] depthBuffer;
         delete controlVolume;
         delete volume;
     }
@@ -350,6 +355,10 @@ void wxGLVolumeRender::initShader(const std::string& fragmentShader3D_SRC, const
     u.clippingPlaneSide2 = lookUpUniform(p3, "clippingPlaneSide2", "3D", true);
     u.noiseThreshold = lookUpUniform(p3, "noise_threshold", "3D", true);
     u.textureToPlane = lookUpUniform(p3, "textureToPlane", "3D", true);
+    u.gradient = lookUpUniform(p3, "GRADIENT3D", "3D", true);
+    u.emptySpace = lookUpUniform(p3, "EMPTYSPACE3D", "3D", true);
+    u.volumeDim = lookUpUniform(p3, "volumeDim", "3D", true);
+    u.gridBlocks = lookUpUniform(p3, "gridBlocks", "3D", true);
     glUniform1f(u.stepSize, Interactions::floatParams.stepSize);
 
     UniformsPlain& v = uniformsPlain;
@@ -404,9 +413,10 @@ bool wxGLVolumeRender::prepareFrame()
         return false;
     wxGLVolumeRender* owner = liveCanvas3D;
     if (owner && owner->namesPending) {
-        glGenTextures(3, textureID);
+        glGenTextures(TEXTURE_COUNT, textureID);
         owner->namesPending = false;
         owner->volume->setTextureID(textureID[IMAGE3D]);
+        owner->volume->setRayTextureIDs(textureID[GRADIENT3D], textureID[EMPTYSPACE3D]);
         owner->controlVolume->setTextureID(textureID[CONTROLVOLUME]);
     }
     // This canvas is on screen, so the uploads can take the context now; the
@@ -469,6 +479,7 @@ void wxGLVolumeRender::Render(wxDC&)
         glScalef(s, s, s);
         glTranslatef(-data->extents[0] / 2.f, -data->extents[1] / 2.f, -data->extents[2] / 2.f);
         glUseProgram(shaderProgram3D);
+        updateEmptySpaceGrid();
         setUniforms3D();
         glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
         glGetIntegerv(GL_VIEWPORT, viewport);
@@ -492,6 +503,9 @@ void wxGLVolumeRender::Render(wxDC&)
         break;
     }
 
+    // A turning or panning 3D view is drawn into a smaller target first.
+    const bool reduced = canvasType == VOLUME3D && interactions->isNavigating() &&
+                         bindReducedTarget(width, height);
     if (canvasType == VOLUME3D) {
         drawBoundingGeometry();
     } else {
@@ -502,7 +516,9 @@ void wxGLVolumeRender::Render(wxDC&)
     glFlush();
     // The depth buffer is read before the swap: after it, the back buffer's
     // content is undefined on some drivers.
-    if (canvasType == VOLUME3D)
+    if (reduced)
+        finishReducedFrame(width, height);
+    else if (canvasType == VOLUME3D)
         readDepthBuffer(width, height);
     SwapBuffers();
     orvoGL::reportError("wxGLVolumeRender::Render() ");
@@ -528,6 +544,36 @@ void wxGLVolumeRender::setUniforms3D()
     GLfloat toPlane[9];
     MapTextureToPlaneMatrix(interactions->getSliceAnatomy(), toPlane);
     glUniformMatrix3fv(u.textureToPlane, 1, GL_FALSE, toPlane);
+    glUniform1i(u.gradient, GRADIENT3D);
+    glUniform1i(u.emptySpace, EMPTYSPACE3D);
+    const GLfloat dim[3] = {static_cast<GLfloat>(data->dim[0]), static_cast<GLfloat>(data->dim[1]),
+                            static_cast<GLfloat>(data->dim[2])};
+    glUniform3fv(u.volumeDim, 1, dim);
+    const UINT32* blocks = volume ? volume->getGridBlocks() : nullptr;
+    const GLfloat gridBlocks[3] = {blocks ? static_cast<GLfloat>(blocks[0]) : 1.f,
+                                   blocks ? static_cast<GLfloat>(blocks[1]) : 1.f,
+                                   blocks ? static_cast<GLfloat>(blocks[2]) : 1.f};
+    glUniform3fv(u.gridBlocks, 1, gridBlocks);
+}
+
+void wxGLVolumeRender::updateEmptySpaceGrid()
+{
+    if (!volume || !controlVolume)
+        return;
+    const unsigned uploads = controlVolume->getUploadCount();
+    const float depth = Interactions::floatParams.depth_slicing;
+    // A stroke uploads the marks at every motion; rebuilding the grid (a pass
+    // over every voxel) then would slow each step of it. Until the button is
+    // released the old grid serves: erasing only empties space, which it
+    // still crosses sample by sample.
+    const bool stroke = gridBuilt && depth == gridDepth && interactions->isMouseDrag();
+    if (!stroke && (!gridBuilt || uploads != gridUploads || depth != gridDepth)) {
+        volume->updateEmptySpaceGrid(data->controlVolume, depth);
+        gridBuilt = true;
+        gridUploads = uploads;
+        gridDepth = depth;
+    }
+    volume->updateSkipDistances(Interactions::floatParams.noise_threshold);
 }
 
 void wxGLVolumeRender::setUniformsPlain()
@@ -547,17 +593,85 @@ void wxGLVolumeRender::setUniformsPlain()
 
 void wxGLVolumeRender::readDepthBuffer(GLint width, GLint height)
 {
-    // A view of more than MAX_VIEWPORT_SIZE pixels gets a larger buffer rather
-    // than a partial read-back, so picking still covers all of it.
+    // Exactly the view's pixels, whatever its size.
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (pixels > depthBufferLength) {
-        delete[] depthBuffer;
-        depthBuffer = new GLfloat[pixels];
-        depthBufferLength = pixels;
-    }
+    depthBuffer.resize(pixels);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, depthBuffer);
-    interactions->setDepthBuffer(depthBuffer, pixels > MAX_VIEWPORT_SIZE ? pixels : MAX_VIEWPORT_SIZE);
+    glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, depthBuffer.data());
+    interactions->setDepthBuffer(depthBuffer.data(), pixels);
+}
+
+// ---------------------------------------------------------------------------
+// Reduced frames while navigating
+// ---------------------------------------------------------------------------
+
+bool wxGLVolumeRender::bindReducedTarget(GLint width, GLint height)
+{
+    // Framebuffer objects are GL 3.0 (or the ARB extension); without them
+    // every frame is drawn in full.
+    if (!(GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object))
+        return false;
+    const GLint w = std::max(1, static_cast<GLint>(width * NAVIGATION_SCALE));
+    const GLint h = std::max(1, static_cast<GLint>(height * NAVIGATION_SCALE));
+    if (reducedFramebuffer == 0 || reducedSize[0] != w || reducedSize[1] != h) {
+        releaseReducedTarget();
+        glGenFramebuffers(1, &reducedFramebuffer);
+        glGenRenderbuffers(2, reducedBuffers);
+        glBindRenderbuffer(GL_RENDERBUFFER, reducedBuffers[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, reducedBuffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, reducedFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, reducedBuffers[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, reducedBuffers[1]);
+        reducedSize[0] = w;
+        reducedSize[1] = h;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, reducedFramebuffer);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        releaseReducedTarget();
+        orvoGL::reportError("wxGLVolumeRender::bindReducedTarget() ");
+        return false;
+    }
+    glViewport(0, 0, w, h);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return true;
+}
+
+void wxGLVolumeRender::finishReducedFrame(GLint width, GLint height)
+{
+    const GLint w = reducedSize[0], h = reducedSize[1];
+    // Picking reads the view's own pixels: each takes the depth of the
+    // reduced pixel it covers.
+    std::vector<GLfloat> reducedDepth(static_cast<size_t>(w) * h);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, reducedDepth.data());
+    depthBuffer.resize(static_cast<size_t>(width) * height);
+    for (GLint y = 0; y < height; ++y) {
+        const size_t row = static_cast<size_t>(std::min(h - 1, y * h / height)) * w;
+        for (GLint x = 0; x < width; ++x)
+            depthBuffer[static_cast<size_t>(y) * width + x] = reducedDepth[row + std::min(w - 1, x * w / width)];
+    }
+    interactions->setDepthBuffer(depthBuffer.data(), depthBuffer.size());
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, reducedFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+}
+
+void wxGLVolumeRender::releaseReducedTarget()
+{
+    if (reducedFramebuffer != 0) {
+        glDeleteFramebuffers(1, &reducedFramebuffer);
+        glDeleteRenderbuffers(2, reducedBuffers);
+    }
+    reducedFramebuffer = 0;
+    reducedBuffers[0] = reducedBuffers[1] = 0;
+    reducedSize[0] = reducedSize[1] = 0;
 }
 
 void wxGLVolumeRender::drawBoundingGeometry()

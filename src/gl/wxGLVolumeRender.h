@@ -78,9 +78,23 @@ private:
     // Sends this frame's uniforms to the current program.
     void setUniforms3D();
     void setUniformsPlain();
+    // 3D canvas: rebuilds the empty-space grid when the marks or the cut depth
+    // changed since it was last built, and its skip distances when it or the
+    // noise threshold changed.
+    void updateEmptySpaceGrid();
     // Copies the 3D view's depth (rows from the bottom) into depthBuffer and
     // hands it to the view state.
     void readDepthBuffer(GLint width, GLint height);
+    // While navigating, the 3D view draws into an offscreen target of
+    // NAVIGATION_SCALE times its size (width x height pixels). Binds it (made
+    // or resized as needed), sets its viewport and clears it; false when
+    // framebuffer objects are missing or incomplete (then draw in full).
+    bool bindReducedTarget(GLint width, GLint height);
+    // Hands the reduced frame's depth, scaled up to the view's pixels, to the
+    // view state and scales its colour up into the back buffer.
+    void finishReducedFrame(GLint width, GLint height);
+    // Deletes the offscreen target (the context must be current).
+    void releaseReducedTarget();
     // Makes the shared context current on this canvas and finishes any set-up
     // that had to wait for a canvas on screen. False: nothing may be drawn.
     bool prepareFrame();
@@ -93,12 +107,18 @@ private:
     GLint canvasType;
     GLuint fragmentShader3D = 0;
     GLuint fragmentShaderPlain = 0;
-    GLfloat* depthBuffer = nullptr;
-    size_t depthBufferLength = 0;
+    std::vector<GLfloat> depthBuffer;  // 3D canvas: the last frame's depth, the view's pixels
+    GLuint reducedFramebuffer = 0;     // 3D canvas: offscreen target while navigating
+    GLuint reducedBuffers[2] = {0, 0}; // its colour and depth storage
+    GLint reducedSize[2] = {0, 0};     // its width and height, pixels
     bool namesPending = false;    // 3D canvas: texture names not made yet
     bool uploadsPending = false;  // 3D canvas: image and marks not on the card yet
+    // 3D canvas: what the empty-space grid was last built for.
+    bool gridBuilt = false;
+    unsigned gridUploads = 0;  // the control volume's upload count
+    float gridDepth = 0.f;     // the cut depth
 
-    static GLuint textureID[3];
+    static GLuint textureID[TEXTURE_COUNT];
     static wxGLContext* m_glContext3D;
     static GLuint shaderProgram3D;
     static GLuint shaderProgramPlain;

@@ -22,6 +22,7 @@
 #include "orvoImport.h"
 #include "orvoInteractions.h"
 #include "orvoLocalPath.h"
+#include "orvoNoiseThreshold.h"
 #include "orvoTransferCanvas.h"
 
 // The same four connections the layout makes; both routes reach the same
@@ -380,15 +381,6 @@ bool ORVOMainWindow::ImportNIfTIFile(const wxString& path)
     return true;
 }
 
-void ORVOMainWindow::replaceVolume(const std::string& localPath)
-{
-    clearCanvas();
-    importDICOM(localPath);
-    initPipeline();
-    initCanvas();
-    EnableDependentControls(true);
-}
-
 int ORVOMainWindow::getImageDim(std::string path)
 {
     return dicomImageDimensions(path);
@@ -396,21 +388,7 @@ int ORVOMainWindow::getImageDim(std::string path)
 
 void ORVOMainWindow::importDICOM(std::string path)
 {
-    releaseOwnRecord();
-    if (import) {
-        delete import;  // frees the old record and its buffers
-        import = nullptr;
-        data = nullptr;
-    }
-    delete enhance;
-    enhance = nullptr;
-    noiseValue = 0;
-
-    // The importer reports its own failures; a failed read leaves a record of
-    // zero size, which the views accept.
-    import = new Import(path);
-    data = import->getDataStruct();
-    enhance = new Enhance(data);
+    installImport(new Import(path));
 }
 
 bool ORVOMainWindow::holdsVoxels(Import* candidate)
@@ -422,8 +400,12 @@ bool ORVOMainWindow::holdsVoxels(Import* candidate)
 void ORVOMainWindow::installImport(Import* candidate)
 {
     // Enhanced before anything is taken down, so that the shown volume goes
-    // only once the new one is complete.
+    // only once the new one is complete. The first 3D view starts with the
+    // background removed: the noise threshold begins at the background level,
+    // found in the stored values and carried through the enhancement.
+    const BackgroundSplit background = findBackgroundSplit(*candidate->getDataStruct());
     Enhance* candidateEnhance = new Enhance(candidate->getDataStruct(), candidate->getWordCounts());
+    const int candidateNoise = noiseThresholdAtSplit(*candidate->getDataStruct(), background);
     clearCanvas();
     releaseOwnRecord();
     delete import;
@@ -431,7 +413,7 @@ void ORVOMainWindow::installImport(Import* candidate)
     import = candidate;
     data = import->getDataStruct();
     enhance = candidateEnhance;
-    noiseValue = 0;
+    noiseValue = candidateNoise;
     initPipeline();
     initCanvas();
     EnableDependentControls(true);

@@ -31,7 +31,7 @@ public:
     // 0 otherwise and for a file that cannot be read as DICOM.
     int getImageDim(std::string path);
     // Replaces the current volume by the series at `path` (a directory of
-    // slices or one file) and enhances it.
+    // slices or one file), enhances it and rebuilds the views around it.
     void importDICOM(std::string path);
 
     // What follows each import command's dialog, for a chosen `path`: shows
@@ -49,9 +49,6 @@ public:
     // a file that cannot be read or holds no 3D volume gets an error box and
     // changes nothing. Returns whether the volume was replaced.
     bool ImportNIfTIFile(const wxString& path);
-    // Replaces the volume by the series at the 8-bit `localPath`, whatever
-    // it holds, and rebuilds the views around it.
-    void replaceVolume(const std::string& localPath);
     // The common end of the import commands, once `candidate` (read and
     // checked aside) holds a volume: enhances it, takes down the views and
     // the previous volume, and builds the views for the new one.

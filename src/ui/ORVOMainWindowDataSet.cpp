@@ -16,6 +16,7 @@
 #include "orvoDataSet.h"
 #include "orvoInteractions.h"
 #include "orvoLocalPath.h"
+#include "orvoNoiseThreshold.h"
 #include "wxGLVolumeRender.h"
 
 namespace {
@@ -32,13 +33,6 @@ void showOpenError(const wxString& file, const wxString& reason)
     wxMessageBox(_("The data set could not be opened.\n") + _("File: ") + file + wxT("\n") + _("Reason: ") + reason +
                      wxT("\n") + _("The current volume is kept."),
                  _("Opening ORVO data"), wxOK | wxICON_ERROR, nullptr);
-}
-
-// The largest value a voxel of `bitsStored` bits can hold, as the noise
-// slider's range has it.
-int largestStoredValue(UINT16 bitsStored)
-{
-    return static_cast<int>(std::min(std::ldexp(1.0, bitsStored) - 1.0, 2147483647.0));
 }
 
 }  // namespace
@@ -175,7 +169,7 @@ bool ORVOMainWindow::readORVOdata(const wxString& path)
     loaded.installInto(data, &noiseValue);
     // A stored threshold outside the stored range would leave the slider, its
     // field and the shaders disagreeing.
-    noiseValue = std::clamp(noiseValue, 0, largestStoredValue(data->bits_stored));
+    noiseValue = std::clamp(noiseValue, 0, largestNoiseThreshold(data->bits_stored));
 
     DATfilename = names.dat;
     RAWfilename = names.raw;

@@ -12,6 +12,7 @@
 #include "orvoAboutInfo.h"
 #include "orvoControlVolume.h"
 #include "orvoInteractions.h"
+#include "orvoNoiseThreshold.h"
 #include "orvoTransferCanvas.h"
 #include "wxGLVolumeRender.h"
 
@@ -135,8 +136,8 @@ void ORVOMainWindow::initCanvas()
     interactions->setBrushSizeTextCtrl(m_textBrushSize);
     interactions->setCurvilinearReformattingDepthTextCtrl(m_textCurvilinearReformattingDepth);
 
-    // 7. Noise slider over the stored range.
-    m_sliderNoiseThreshold->SetRange(0, static_cast<int>(std::pow(2.0, data->bits_stored) - 1.0));
+    // 7. Noise slider over the stored range (cut to what a slider can hold).
+    m_sliderNoiseThreshold->SetRange(0, largestNoiseThreshold(data->bits_stored));
     m_sliderNoiseThreshold->SetValue(noiseValue);
 
     // 8. Measurement tree: three empty groups under a hidden root.

@@ -59,10 +59,11 @@ public:
     void setModelViewMatrix(GLint canvasType, GLfloat* m);   // 16 floats, column-major
     void setProjectionMatrix(GLint canvasType, GLfloat* m);  // 16 floats, column-major
     void setViewport(GLint canvasType, GLint* vp);           // x, y, width, height (pixels)
-    // Copies `length` depth values (rows from the bottom, row length = the 3D
-    // viewport width). A 3D view larger than MAX_VIEWPORT_SIZE pixels hands
-    // over a longer buffer, and the copy grows to hold it.
-    void setDepthBuffer(GLfloat* buf, size_t length = MAX_VIEWPORT_SIZE);
+    // Copies `length` depth values: the 3D view's own pixels, rows from the
+    // bottom, row length = the 3D viewport width. The copy takes that size.
+    void setDepthBuffer(const GLfloat* buf, size_t length);
+    // Depth values held for picking: the 3D view's size at its last frame.
+    size_t getDepthBufferLength() const;
 
     // ---- View state ------------------------------------------------------------
     Matrix16 getRotationMatrix();
@@ -106,6 +107,11 @@ public:
     // Has the editor compute and upload its colour table now, without a
     // repaint (it does not repaint while hidden).
     void uploadColourTable();
+    // Repaints image view `canvasType` alone (VOLUME3D or a slice view).
+    void RefreshView(GLint canvasType);
+    // True while a left or middle drag turns or pans the 3D view: it then
+    // draws at a lower resolution, and in full once the button is released.
+    bool isNavigating() const;
 
     // ---- Geometry queries ---------------------------------------------------
     // The 3D view's viewing direction in model coordinates (not normalised).
@@ -237,6 +243,7 @@ private:
     float projection[4][16];
     int viewport[4][4];      // x, y, width, height, pixels
     bool mouseDrag;
+    bool navigating;        // a left or middle drag over the 3D view is under way
     bool shifted;
     bool ctrled;
     bool boundingBox;

@@ -10,12 +10,16 @@
 //   hold the press position; the four image views are refreshed afterwards.
 // - MouseMoved on the 3D view, any button state: the navigation step runs first
 //   (mouseDrag already holds the event's dragging state), then, for PAINTING,
-//   ERASER and MEASURING, that mode's Moved branch runs INSTEAD of the refresh
-//   of the image views: the branch itself checks whether the right button is
-//   held and decides what to repaint.
+//   ERASER and MEASURING, that mode's Moved branch: the branch itself checks
+//   whether the right button is held and decides what to repaint.
 // - MouseUp on the 3D view with the right button: the Up branch of PAINTING or
 //   ERASER (measuring has none); the image views are refreshed afterwards.
 // Every handler lets the event go on (Skip) so the toolkit's own processing runs.
+//
+// Redraws: only the views an event changes. A motion with no button held
+// redraws nothing; a turn, pan or zoom redraws the 3D view alone (in a lower
+// resolution while the button is held, in full on its release); a slice
+// change redraws what setSlicingPlanePosition says.
 //
 // Spaces: event positions are window pixels of the canvas that received the
 // event (origin top left); picked points are texture coordinates 0..1; slice
@@ -100,7 +104,10 @@ void Interactions::MouseDown(wxMouseEvent& e, wxGLCanvas*, int canvasType)
     default:
         break;
     }
-    RefreshCanvas(VOLUME3D);
+    // Left and middle presses only anchor a gesture; slice views redraw
+    // through setSlicingPlanePosition.
+    if (canvasType == VOLUME3D && e.GetButton() == wxMOUSE_BTN_RIGHT)
+        RefreshCanvas(VOLUME3D);
     e.Skip(true);
 }
 
@@ -117,13 +124,19 @@ void Interactions::MouseMoved(wxMouseEvent& e, wxGLCanvas* canvas, int canvasTyp
     const wxSize size = view ? view->GetClientSize() : wxSize(0, 0);
     const int x = e.GetX();
     const int y = e.GetY();
+    // A painting stroke draws its trail over the frame it picks from, so
+    // nothing in that mode repaints the view.
+    const bool turning = e.LeftIsDown() && interMode != PAINTING;
+    navigating = e.Dragging() && interMode != PAINTING && (turning || e.MiddleIsDown());
     if (e.Dragging() && clickPosition[0] >= 0 && clickPosition[1] >= 0 && x >= 1 && x < size.GetWidth() &&
         y >= 1 && y < size.GetHeight() && getFragment3DPosition(x, y, next_click3D)) {
-        if (e.LeftIsDown() && interMode != PAINTING)
+        if (turning)
             ComputeQuaternion(prev_click3D, next_click3D);
         if (e.MiddleIsDown())
             ComputePan(prev_click3D, next_click3D);
     }
+    if (navigating)
+        RefreshView(VOLUME3D);
 
     switch (interMode) {
     case PAINTING:
@@ -136,7 +149,6 @@ void Interactions::MouseMoved(wxMouseEvent& e, wxGLCanvas* canvas, int canvasTyp
         measuringMouseMoved(e);
         break;
     default:
-        RefreshCanvas(VOLUME3D);
         break;
     }
     e.Skip(true);
@@ -145,6 +157,8 @@ void Interactions::MouseMoved(wxMouseEvent& e, wxGLCanvas* canvas, int canvasTyp
 void Interactions::MouseUp(wxMouseEvent& e, wxGLCanvas*, int canvasType)
 {
     if (canvasType == VOLUME3D && e.GetButton() == wxMOUSE_BTN_RIGHT) {
+        // The stroke is over (the 3D view then rebuilds what it deferred).
+        mouseDrag = false;
         switch (interMode) {
         case PAINTING:
             paintingMouseUp(e);
@@ -155,11 +169,18 @@ void Interactions::MouseUp(wxMouseEvent& e, wxGLCanvas*, int canvasType)
         default:
             break;
         }
+        RefreshCanvas(VOLUME3D);
+    } else if (canvasType == VOLUME3D) {
+        // The end of a turn or pan: the full frame replaces the coarse one.
+        if (navigating)
+            RefreshView(VOLUME3D);
+        navigating = false;
+        mouseDrag = false;
     } else if (canvasType == TRANSFERCANVAS) {
+        // The editor's repaint uploads the colour table and redraws the views.
         mouseDrag = false;
         RefreshCanvas(TRANSFERCANVAS);
     }
-    RefreshCanvas(VOLUME3D);
     e.Skip(true);
 }
 
@@ -179,11 +200,11 @@ void Interactions::MouseWheelMoved(wxMouseEvent& e, wxGLCanvas*, int canvasType)
     }
     case VOLUME3D:
         incrementScale(increment * ZOOM_STEP);
+        RefreshView(VOLUME3D);
         break;
     default:
         break;
     }
-    RefreshCanvas(VOLUME3D);
     e.Skip(true);
 }
 
@@ -193,7 +214,6 @@ void Interactions::KeyPressed(wxKeyEvent& e, wxGLCanvas*, int canvasType)
         applyModifierKey(e.GetKeyCode(), true, shifted, ctrled);
         RefreshCanvas(TRANSFERCANVAS);
     }
-    RefreshCanvas(VOLUME3D);
     e.Skip(true);
 }
 
@@ -203,7 +223,6 @@ void Interactions::KeyReleased(wxKeyEvent& e, wxGLCanvas*, int canvasType)
         applyModifierKey(e.GetKeyCode(), false, shifted, ctrled);
         RefreshCanvas(TRANSFERCANVAS);
     }
-    RefreshCanvas(VOLUME3D);
     e.Skip(true);
 }
 

@@ -108,6 +108,9 @@ private:
     int minHeight = 0, maxHeight = 0, minWidth = 0, maxWidth = 0;
     int tfSize = 0;
     unsigned char* rgba = nullptr;  // tfSize x 4 bytes
+    // The table and texture name the image views were last asked to show.
+    std::vector<unsigned char> shownTable;
+    GLuint shownTexture = 0;
     GLuint textureID;
     int bit_stored;
     ColorComponent component = OPACITY_C;

@@ -22,6 +22,7 @@
 #include "guiSupport.h"
 #include "orvoEnhance.h"
 #include "orvoImport.h"
+#include "orvoNoiseThreshold.h"
 #include "importProbe.h"
 #include "testData.h"
 #include "testFiles.h"
@@ -162,6 +163,18 @@ INSTANTIATE_TEST_SUITE_P(Import, CancelFileImport,
                              return info.param == wxID_MenuImportDICOMfile ? "Menu" : "Button";
                          });
 
+// The noise threshold an import of `path` starts with (the previous volume's
+// does not stay): the background level of its stored values, carried through
+// the enhancement.
+int firstThresholdOf(const wxString& path)
+{
+    Import import(path.utf8_string());
+    DCMDataType* data = import.getDataStruct();
+    const BackgroundSplit split = findBackgroundSplit(*data);
+    Enhance enhance(data);
+    return noiseThresholdAtSplit(*data, split);
+}
+
 TEST_F(ImportCommands, CancelledDirectoryImportWarnsFirstThenChangesNothing)
 {
     window->SetStatusText("before", 0);
@@ -262,7 +275,7 @@ TEST_F(ImportCommands, MultiFrameFileReplacesTheVolumeAndRebuildsTheViews)
     EXPECT_EQ(window->record(), window->importer()->getDataStruct());
     EXPECT_EQ(window->recordWhenBuilt, window->record());
     EXPECT_NE(window->enhancer(), nullptr);
-    EXPECT_EQ(window->noise(), 0);
+    EXPECT_EQ(window->noise(), firstThresholdOf(path));
     EXPECT_EQ(window->record()->dim[0], 10u);
     EXPECT_EQ(window->record()->dim[1], 12u);
     EXPECT_EQ(window->record()->dim[2], 5u);
@@ -296,7 +309,7 @@ TEST_F(ImportCommands, DirectoryImportReplacesTheRecord)
     EXPECT_EQ(window->record()->dim[0], 10u);
     EXPECT_EQ(window->record()->dim[1], 12u);
     EXPECT_EQ(window->record()->dim[2], 3u);
-    EXPECT_EQ(window->noise(), 0);
+    EXPECT_EQ(window->noise(), firstThresholdOf(folder));
     EXPECT_EQ(window->status().utf8_string(), folder.utf8_string());
 }
 

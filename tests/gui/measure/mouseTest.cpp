@@ -230,8 +230,9 @@ TEST_F(MeasureMouse, RightDragMovesAPoint)
     EXPECT_EQ(countMarks(data, TAG003), size_t(BRUSH_MM) * BRUSH_MM * BRUSH_MM);
 }
 
-// Every motion in the measuring mode asks for a new frame of the 3D view.
-TEST_F(MeasureMouse, EveryMotionRedrawsTheView)
+// A right drag in the measuring mode moves the point and asks for a new
+// frame of the 3D view; a motion with no button held asks for none.
+TEST_F(MeasureMouse, RightDragsRedrawTheView)
 {
     window->command(wxID_NewPOR);
     pumpEvents(100);
@@ -244,10 +245,14 @@ TEST_F(MeasureMouse, EveryMotionRedrawsTheView)
     pumpEvents(100);
     const int idle = paints;
     sendMouse(view3D, wxEVT_MOTION, centre.x, centre.y, NO_BUTTON);
-    waitUntil([&] { return paints > idle; }, 2000);
+    pumpEvents(300);
+    const int afterMotion = paints;
+    sendMouse(view3D, wxEVT_MOTION, centre.x + 2, centre.y, RIGHT);
+    waitUntil([&] { return paints > afterMotion; }, 2000);
     view3D->Unbind(wxEVT_PAINT, countPaint);
     EXPECT_EQ(idle, 0) << "the view repainted by itself";
-    EXPECT_GT(paints, idle);
+    EXPECT_EQ(afterMotion, idle) << "a motion with no button redrew the view";
+    EXPECT_GT(paints, afterMotion);
 }
 
 // ---------------------------------------------------------------------------

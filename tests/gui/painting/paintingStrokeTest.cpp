@@ -200,7 +200,8 @@ struct RepaintCase {
 
 class MotionRepaints : public Painting, public ::testing::WithParamInterface<RepaintCase> {};
 
-// The counter is checked against navigation, whose motion does repaint.
+// The counter is checked against navigation, whose drags do repaint (a
+// motion with no button held repaints nothing).
 TEST_P(MotionRepaints, OnlyWhereTheModeAsks)
 {
     const RepaintCase& c = GetParam();
@@ -227,7 +228,8 @@ TEST_P(MotionRepaints, OnlyWhereTheModeAsks)
 const RepaintCase repaintCases[] = {
     {"PaintingStroke", PAINTING, RIGHT_HELD, false},
     {"PaintingMiddleDrag", PAINTING, MIDDLE_HELD, false},
-    {"NavigationMotion", NONE, NO_BUTTON, true},
+    {"NavigationMotion", NONE, NO_BUTTON, false},
+    {"NavigationPan", NONE, MIDDLE_HELD, true},
     {"EraserStroke", ERASER, RIGHT_HELD, true},
 };
 

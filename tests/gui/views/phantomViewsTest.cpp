@@ -24,7 +24,9 @@ const int BACKGROUND_TOLERANCE = 3;   // grey levels around the 3D view's clear 
 const int BACKGROUND_GREY = 128;
 // Band around the ideal outline left unchecked, in voxels: the voxelised
 // ellipsoid's steps and the trilinear filter reach up to about this far out.
-const double EDGE_MARGIN_VOXELS = 1.5;
+// The 3D view's noise cut is judged on values smoothed over about a voxel,
+// which moves a sharp edge by up to a voxel at thresholds far below its top.
+const double EDGE_MARGIN_VOXELS = 2.5;
 const double PICK_TOLERANCE_VOXELS = 2;
 const int BRIGHT_GREY = 245;          // the marker (and the scalp) show white
 

@@ -74,7 +74,9 @@ TEST_F(Pipeline, NoiseSliderSpansTheStoredBits)
     ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writeSeries(dir, "twelve", 16, 16, 8, 12))));
     EXPECT_EQ(window->noiseSlider()->GetMin(), 0);
     EXPECT_EQ(window->noiseSlider()->GetMax(), 4095);
-    EXPECT_EQ(window->noiseSlider()->GetValue(), 0);
+    // It starts at the series' background estimate, which the 3D view uses.
+    EXPECT_LE(window->noiseSlider()->GetValue(), 4095);
+    EXPECT_FLOAT_EQ(Interactions::floatParams.noise_threshold, window->noiseSlider()->GetValue() / 4095.f);
     ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writeSeries(dir, "sixteen", 16, 16, 8, 16))));
     EXPECT_EQ(window->noiseSlider()->GetMax(), 65535);
 }
