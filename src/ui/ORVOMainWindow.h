@@ -3,6 +3,7 @@
 #ifndef ORVO_MAIN_WINDOW_H
 #define ORVO_MAIN_WINDOW_H
 
+#include <array>
 #include <string>
 
 #include <wx/wx.h>
@@ -16,6 +17,7 @@ class Enhance;
 class Interactions;
 class TransferCanvas;
 class wxGLVolumeRender;
+class wxGLCanvas;
 
 class ORVOMainWindow : public MainWindow {
 public:
@@ -145,6 +147,37 @@ private:
     void showOpenedDataSet();
     // Detaches `sizer` from `panel` if it is the panel's sizer, then deletes it.
     static void deleteViewSizer(wxWindow* panel, wxBoxSizer* sizer);
+
+    // The steps of initCanvas, in the order it runs them.
+    void placeViewCanvases();
+    void layOutViewPanels();
+    void initTransferFunctionEditor();
+    void initSliceScrollBars();
+    void registerViewControls();
+    void initNoiseSlider();
+    void initMeasurementTree();
+    void resetViewState();
+    void resetFileCommands();
+    void resetToolValues();
+
+    // An image canvas with the sizer and view panel it is placed in.
+    struct ViewPlacement {
+        wxGLCanvas* canvas;
+        wxBoxSizer* sizer;
+        wxPanel* panel;
+    };
+    // 3D, axial, sagittal, coronal.
+    std::array<ViewPlacement, 4> viewPlacements();
+    // The controls of one slice plane and its voxel count (the scroll range).
+    struct SliceControls {
+        int index;  // plane index: orvoAXIAL, orvoSAGITTAL, orvoCORONAL
+        wxScrollBar* bar;
+        wxTextCtrl* current;
+        wxTextCtrl* total;
+        int range;
+    };
+    // Axial, sagittal, coronal.
+    std::array<SliceControls, 3> sliceControls();
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -4,6 +4,7 @@
 //
 #include "ORVOMainWindow.h"
 
+#include <array>
 #include <cmath>
 
 #include <wx/dcclient.h>
@@ -65,18 +66,29 @@ void ORVOMainWindow::initPipeline()
                                         wxGLVolumeRender::getTFTextureID());
 }
 
+// The set-up after a new pipeline, step by step; the order matters: the
+// controls are bound to the view state before it is reset, and the first
+// frames are asked for last.
 void ORVOMainWindow::initCanvas()
 {
-    // 1. Image canvases keep their aspect, centred; the editor fills its panel.
-    struct Placement {
-        wxGLCanvas* canvas;
-        wxBoxSizer* sizer;
-        wxPanel* panel;
-    } views[] = {{image3DCanvas, sizerVolume3D, m_panel3D},
-                 {axialCanvas, sizerAxial, m_panelAxial},
-                 {sagittalCanvas, sizerSagittal, m_panelSagittal},
-                 {coronalCanvas, sizerCoronal, m_panelCoronal}};
-    for (Placement& v : views) {
+    placeViewCanvases();
+    layOutViewPanels();
+    initTransferFunctionEditor();
+    initSliceScrollBars();
+    registerViewControls();
+    initNoiseSlider();
+    initMeasurementTree();
+    resetViewState();
+    resetFileCommands();
+    resetToolValues();
+    interactions->RefreshCanvas(VOLUME3D);
+    interactions->RefreshCanvas(TRANSFERCANVAS);
+}
+
+// Image canvases keep their aspect, centred; the editor fills its panel.
+void ORVOMainWindow::placeViewCanvases()
+{
+    for (const ViewPlacement& v : viewPlacements()) {
         // wx 3.2 refuses a shaped item with a non-zero proportion in a box sizer
         // (assertion in wxSizerItem::InformFirstDirection), so the canvas sits
         // in one growing grid cell, which fills the panel, shaped and centred.
@@ -89,43 +101,41 @@ void ORVOMainWindow::initCanvas()
     }
     sizerTF->Add(transferCanvas, 1, wxEXPAND | wxALL, 0);
     m_panelTF->SetSizer(sizerTF, false);
+}
 
-    // 2. Lay each panel out at once.
-    for (Placement& v : views)
+// Each panel lays its new sizer out at once, 3D, axial, sagittal, coronal, editor.
+void ORVOMainWindow::layOutViewPanels()
+{
+    for (const ViewPlacement& v : viewPlacements())
         nudge(v.panel);
     nudge(m_panelTF);
+}
 
-    // 3. Transfer function.
+void ORVOMainWindow::initTransferFunctionEditor()
+{
     transferCanvas->Init();
     EnableTF(true);
     transferCanvas->SetPointerToTextCtrl(txt_tfX, txt_tfY);
+}
 
-    // 4, 5. Scroll bars and total-slices boxes.
-    struct Plane {
-        int index;
-        wxScrollBar* bar;
-        wxTextCtrl* current;
-        wxTextCtrl* total;
-        int range;
-    } planes[] = {
-        {orvoAXIAL, m_scrollBarAxial, m_textCtrlTransversalCurrentSlice, m_textCtrlTransversalTotalSlices,
-         static_cast<int>(data->dim[2])},
-        {orvoSAGITTAL, m_scrollBarSagittal, m_textCtrlSagittalCurrentSlice, m_textCtrlSagittalTotalSlices,
-         static_cast<int>(data->dim[0])},
-        {orvoCORONAL, m_scrollBarCoronal, m_textCtrlCoronalCurrentSlice, m_textCtrlCoronalTotalSlices,
-         static_cast<int>(data->dim[1])},
-    };
-    for (Plane& p : planes) {
+// Scroll bars over each plane's voxel count, and the total-slices boxes.
+void ORVOMainWindow::initSliceScrollBars()
+{
+    const std::array<SliceControls, 3> planes = sliceControls();
+    for (const SliceControls& p : planes) {
         p.bar->SetScrollbar(0, 0, p.range, 0);
         p.bar->Refresh();
     }
-    for (Plane& p : planes) {
+    for (const SliceControls& p : planes) {
         p.total->Clear();
         p.total->AppendText(wxString::Format("%i", p.bar->GetRange()));
     }
+}
 
-    // 6. Registration with the view state.
-    for (Plane& p : planes) {
+// The controls the view state writes to: per plane, then the dialogs and boxes.
+void ORVOMainWindow::registerViewControls()
+{
+    for (const SliceControls& p : sliceControls()) {
         interactions->setScrollBar(p.index, p.bar);
         interactions->setStaticText(p.index, p.current, p.total);
     }
@@ -133,12 +143,18 @@ void ORVOMainWindow::initCanvas()
     interactions->setProgressBar(gauge_dialog->m_gaugeBar);
     interactions->setBrushSizeTextCtrl(m_textBrushSize);
     interactions->setCurvilinearReformattingDepthTextCtrl(m_textCurvilinearReformattingDepth);
+}
 
-    // 7. Noise slider over the stored range.
+// The noise slider over the stored range.
+void ORVOMainWindow::initNoiseSlider()
+{
     m_sliderNoiseThreshold->SetRange(0, static_cast<int>(std::pow(2.0, data->bits_stored) - 1.0));
     m_sliderNoiseThreshold->SetValue(noiseValue);
+}
 
-    // 8. Measurement tree: three empty groups under a hidden root.
+// Three empty groups under a hidden root, handed to the control volume.
+void ORVOMainWindow::initMeasurementTree()
+{
     ControlVolume* controlVolume = image3DCanvas->getControlVolume();
     m_treeCtrlMeasurementPoints->DeleteAllItems();
     const wxTreeItemId root = m_treeCtrlMeasurementPoints->AddRoot(_("Root"));
@@ -146,13 +162,18 @@ void ORVOMainWindow::initCanvas()
     controlVolume->setPORTreeId(m_treeCtrlMeasurementPoints->AppendItem(root, _("Points of Reference")));
     controlVolume->setPOITreeId(m_treeCtrlMeasurementPoints->AppendItem(root, _("Points of Interest")));
     controlVolume->setLINETreeId(m_treeCtrlMeasurementPoints->AppendItem(root, _("Lines")));
+}
 
-    // 9. View state.
+void ORVOMainWindow::resetViewState()
+{
     interactions->resetTransformations();
     interactions->setBoundingBox(m_BoundBox->GetValue());
-    controlVolume->setBrushSize(static_cast<UINT8>(m_sliderBrushSize->GetValue()));
+    image3DCanvas->getControlVolume()->setBrushSize(static_cast<UINT8>(m_sliderBrushSize->GetValue()));
+}
 
-    // 10. Menus and buttons; the import and open commands enable Save again.
+// Menus and buttons; the import and open commands enable Save again.
+void ORVOMainWindow::resetFileCommands()
+{
     m_menuFileOpen->Enable(true);
     m_menuImportDICOMfile->Enable(true);
     m_menuImportDICOMDirectory->Enable(true);
@@ -163,17 +184,34 @@ void ORVOMainWindow::initCanvas()
     m_ButtonSaveORVOdata->Enable(false);
     m_BoundBox->Enable(true);
     chkShowTF->Enable(true);
+}
 
-    // 11. Noise threshold and reformatting depth.
+// Noise threshold and reformatting depth back to their start values.
+void ORVOMainWindow::resetToolValues()
+{
     m_textNoiseThreshold->ChangeValue(wxString::Format("%i", noiseValue));
     interactions->setNoiseThreshold(static_cast<UINT32>(noiseValue));
     interactions->setDepthOfSlicing(0);
     m_sliderCurvilinearReformattingDepth->SetValue(0);
     m_textCurvilinearReformattingDepth->Clear();
+}
 
-    // 12. First frames.
-    interactions->RefreshCanvas(VOLUME3D);
-    interactions->RefreshCanvas(TRANSFERCANVAS);
+std::array<ORVOMainWindow::ViewPlacement, 4> ORVOMainWindow::viewPlacements()
+{
+    return {{{image3DCanvas, sizerVolume3D, m_panel3D},
+             {axialCanvas, sizerAxial, m_panelAxial},
+             {sagittalCanvas, sizerSagittal, m_panelSagittal},
+             {coronalCanvas, sizerCoronal, m_panelCoronal}}};
+}
+
+std::array<ORVOMainWindow::SliceControls, 3> ORVOMainWindow::sliceControls()
+{
+    return {{{orvoAXIAL, m_scrollBarAxial, m_textCtrlTransversalCurrentSlice, m_textCtrlTransversalTotalSlices,
+              static_cast<int>(data->dim[2])},
+             {orvoSAGITTAL, m_scrollBarSagittal, m_textCtrlSagittalCurrentSlice, m_textCtrlSagittalTotalSlices,
+              static_cast<int>(data->dim[0])},
+             {orvoCORONAL, m_scrollBarCoronal, m_textCtrlCoronalCurrentSlice, m_textCtrlCoronalTotalSlices,
+              static_cast<int>(data->dim[1])}}};
 }
 
 // The dispatcher's common tail: the image views when the frame is shown, and
