@@ -268,6 +268,10 @@ private:
     void BuildTransferFunctionGroup();
     wxSizer* BuildSliceColumn();
     void ConnectEvents();
+    // Makes the frame's minimum size the one that shows every control whole,
+    // and grows the frame to it when smaller.
+    void FitEveryControl();
+    void KeepEveryControlShown(wxSizeEvent& event);
 
     // Every control and menu item whose events reach a handler, with the
     // event types and handler; shared by ConnectEvents and the destructor so
