@@ -211,6 +211,9 @@ void ORVOMainWindow::OnButtonClick(wxCommandEvent& event)
             DispatchDataSetCommand(event, &tail);
         break;
     }
+    // Painting, cropping, measuring, opening and importing all leave the
+    // eraser's mode; its tick follows whatever mode the command left.
+    showInteractionMode();
     if (tail)
         RefreshViews();
 }

@@ -47,6 +47,12 @@ public:
     // series at the 8-bit `localPath` and rebuilds the views around it.
     void replaceVolume(const std::string& localPath);
 
+    // Whether there is a volume with voxels (not an import that read nothing).
+    bool volumeLoaded() const;
+    // Sets the controls that show the interaction mode (the "Enable eraser"
+    // tick) to the mode the view state is in.
+    void showInteractionMode();
+
     // View operations.
     virtual void clearCanvas();
     virtual void initPipeline();

@@ -164,11 +164,26 @@ void ORVOMainWindow::initMeasurementTree()
     controlVolume->setLINETreeId(m_treeCtrlMeasurementPoints->AppendItem(root, _("Lines")));
 }
 
+// The new canvases start with every plane neither drawn nor clipping; the
+// ticks the user left on are applied again, as the Box tick is, so that each
+// box says what the views do.
 void ORVOMainWindow::resetViewState()
 {
     interactions->resetTransformations();
     interactions->setBoundingBox(m_BoundBox->GetValue());
     image3DCanvas->getControlVolume()->setBrushSize(static_cast<UINT8>(m_sliderBrushSize->GetValue()));
+    const struct {
+        int plane;
+        wxCheckBox* draw;
+        wxCheckBox* clip;
+    } ticks[] = {{orvoAXIAL, m_checkBoxDrawAxial, m_checkBoxClipAxial},
+                 {orvoSAGITTAL, m_checkBoxDrawSagittal, m_checkBoxClipSagittal},
+                 {orvoCORONAL, m_checkBoxDrawCoronal, m_checkBoxClipCoronal}};
+    for (const auto& t : ticks) {
+        wxGLVolumeRender::setDrawPlaneSide1(t.plane, t.draw->GetValue());
+        wxGLVolumeRender::setClippingPlaneSide1(t.plane, t.clip->GetValue());
+    }
+    wxGLVolumeRender::setDraw3DCrosshair(m_checkBoxDraw3DCrosshair->GetValue());
 }
 
 // Menus and buttons; the import and open commands enable Save again.
@@ -186,7 +201,10 @@ void ORVOMainWindow::resetFileCommands()
     chkShowTF->Enable(true);
 }
 
-// Noise threshold and reformatting depth back to their start values.
+// Noise threshold and reformatting depth back to their start values. The new
+// view state has no surface and is in no tool's mode: reformatting starts
+// over at Paint (which the import and open commands enable or not) and the
+// eraser is off.
 void ORVOMainWindow::resetToolValues()
 {
     m_textNoiseThreshold->ChangeValue(wxString::Format("%i", noiseValue));
@@ -194,6 +212,12 @@ void ORVOMainWindow::resetToolValues()
     interactions->setDepthOfSlicing(0);
     m_sliderCurvilinearReformattingDepth->SetValue(0);
     m_textCurvilinearReformattingDepth->Clear();
+    m_buttonCurvilinearReformattingReset->Enable(false);
+    m_buttonCrop->Enable(false);
+    m_staticTextSliderCurvRef->Enable(false);
+    m_sliderCurvilinearReformattingDepth->Enable(false);
+    m_textCurvilinearReformattingDepth->Enable(false);
+    showInteractionMode();
 }
 
 std::array<ORVOMainWindow::ViewPlacement, 4> ORVOMainWindow::viewPlacements()
@@ -229,6 +253,18 @@ void ORVOMainWindow::RefreshViews()
 // Controls
 // ---------------------------------------------------------------------------
 
+// Only the eraser has a control that shows a mode: its tick.
+void ORVOMainWindow::showInteractionMode()
+{
+    m_checkBoxEraser->SetValue(interactions && interactions->getInteractionMode() == ERASER);
+}
+
+bool ORVOMainWindow::volumeLoaded() const
+{
+    return data && data->rawData && data->buffer_length > 0 && data->dim[0] > 0 && data->dim[1] > 0 &&
+           data->dim[2] > 0;
+}
+
 bool ORVOMainWindow::EnableTF(bool state)
 {
     m_checkHistogram->Enable(state);
@@ -238,12 +274,13 @@ bool ORVOMainWindow::EnableTF(bool state)
     return true;
 }
 
+// Save needs voxels: an import that read nothing leaves it disabled.
 void ORVOMainWindow::EnableDependentControls(bool state)
 {
     m_choicebook->Enable(state);
     m_buttonPaint->Enable(state);
-    m_ButtonSaveORVOdata->Enable(state);
-    m_menuFileSaveAs->Enable(state);
+    m_ButtonSaveORVOdata->Enable(state && volumeLoaded());
+    m_menuFileSaveAs->Enable(state && volumeLoaded());
     m_buttonResetEraser->Enable(state);
     m_textNoiseThreshold->Enable(state);
     m_sliderNoiseThreshold->Enable(state);
