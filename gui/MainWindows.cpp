@@ -6,6 +6,9 @@
 #include <wx/intl.h>
 #include <wx/settings.h>
 
+#include "orvoDataFolder.h"
+#include "orvoLocalPath.h"
+
 namespace {
 
 // Small fonts of the tool pages and the dialogs; the toolkit falls back to
@@ -20,20 +23,27 @@ wxFont arialNarrowSmall()
     return wxFont(7, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxT("Arial Narrow"));
 }
 
-// A bitmap button whose pictures are read from files relative to the working
-// directory. `normal` also serves the focused state; `selected` is shown while
-// the button is pressed and `hover` while the pointer is over it. A missing
-// file leaves that state without a picture (the toolkit logs it).
+// A picture of the program's data folder ("media/..."), or relative to the
+// working directory when no data folder was set.
+wxBitmap picture(const wxString& name)
+{
+    return wxBitmap(fromLocalPath(dataFile(name.ToStdString())), wxBITMAP_TYPE_ANY);
+}
+
+// A bitmap button whose pictures are read from files of the data folder.
+// `normal` also serves the focused state; `selected` is shown while the button
+// is pressed and `hover` while the pointer is over it. A missing file leaves
+// that state without a picture (the toolkit logs it).
 wxBitmapButton* makeBitmapButton(wxWindow* parent, wxWindowID id, const wxString& normal,
                                  const wxString& disabled, const wxString& selected,
                                  const wxString& hover, long style)
 {
-    wxBitmapButton* button = new wxBitmapButton(parent, id, wxBitmap(normal, wxBITMAP_TYPE_ANY),
-                                                wxDefaultPosition, wxDefaultSize, style);
-    button->SetBitmapDisabled(wxBitmap(disabled, wxBITMAP_TYPE_ANY));
-    button->SetBitmapPressed(wxBitmap(selected, wxBITMAP_TYPE_ANY));
-    button->SetBitmapCurrent(wxBitmap(hover, wxBITMAP_TYPE_ANY));
-    button->SetBitmapFocus(wxBitmap(normal, wxBITMAP_TYPE_ANY));
+    wxBitmapButton* button = new wxBitmapButton(parent, id, picture(normal), wxDefaultPosition, wxDefaultSize,
+                                                style);
+    button->SetBitmapDisabled(picture(disabled));
+    button->SetBitmapPressed(picture(selected));
+    button->SetBitmapCurrent(picture(hover));
+    button->SetBitmapFocus(picture(normal));
     return button;
 }
 
@@ -287,6 +297,12 @@ void MainWindow::BuildMenus()
                                       _("Save current volume file as..."), wxITEM_NORMAL);
     m_menuFile->Append(m_menuFileSaveAs);
     m_menuFileSaveAs->Enable(false);
+    m_menuFileExportImage = new wxMenuItem(m_menuFile, wxID_ExportImage,
+                                           wxString(_("Export Image...")) + wxT('\t') + wxT("Ctrl+E"),
+                                           _("Save the 3D view, or all four views, as a PNG picture"),
+                                           wxITEM_NORMAL);
+    m_menuFile->Append(m_menuFileExportImage);
+    m_menuFileExportImage->Enable(false);
     m_menuFile->AppendSeparator();
     m_menuFileExit = new wxMenuItem(m_menuFile, wxID_MenuExit, wxString(_("&Exit")) + wxT('\t') + wxT("Alt+F4"),
                                     _("Quit application"), wxITEM_NORMAL);
@@ -552,6 +568,9 @@ void MainWindow::BuildMeasurementPage()
     m_treeCtrlMeasurementPoints = new wxTreeCtrl(
         m_panelMeasureThumb, wxID_treeCtrl, wxDefaultPosition, wxDefaultSize,
         wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_HIDE_ROOT | wxALWAYS_SHOW_SB);
+    // A fixed least size: the tree's natural size grows with its items, and the
+    // frame, which keeps every control whole, would grow with every new mark.
+    m_treeCtrlMeasurementPoints->SetMinSize(wxSize(120, 40));
     page->Add(m_treeCtrlMeasurementPoints, 1, wxEXPAND | wxALL, 2);
 
     wxBoxSizer* actions = new wxBoxSizer(wxHORIZONTAL);
@@ -841,6 +860,7 @@ std::vector<MainWindow::Connection> MainWindow::Connections()
     // Menu items are matched on the frame by identifier; the Tools items are left out.
     for (int id = wxID_OpenORVOdata; id <= wxID_ResetTransferFunction; ++id)
         c.push_back({nullptr, id, wxEVT_MENU, button});
+    c.push_back({nullptr, wxID_ExportImage, wxEVT_MENU, button});
     c.push_back({nullptr, m_menuHelp->FindItemByPosition(0)->GetId(), wxEVT_MENU,
                  wxCommandEventHandler(MainWindow::OnClickAbout)});
 

@@ -87,7 +87,9 @@ enum {
     wxID_ClipCoronal,
     wxID_FullscreenCoronal,
     wxID_PANELCORONAL,
-    wxID_ScrollCoronal  // 1058
+    wxID_ScrollCoronal,  // 1058
+    // Commands added after the original set; the numbers above stay as they are.
+    wxID_ExportImage
 };
 
 // Window identifiers of the dialogs.
@@ -117,6 +119,7 @@ protected:
     wxMenuItem* m_menuImportDICOMfile;
     wxMenuItem* m_menuImportDICOMDirectory;
     wxMenuItem* m_menuFileSaveAs;
+    wxMenuItem* m_menuFileExportImage;
     wxMenuItem* m_menuFileExit;
     wxMenu* m_menuView;
     wxMenu* m_menuTools;

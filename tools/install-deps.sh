@@ -5,7 +5,7 @@ set -eu
 
 BUILD_PKGS="build-essential cmake pkg-config libwxgtk3.2-dev libgdcm-dev libgdcm-tools \
 libglew-dev libglu1-mesa-dev libgl1-mesa-dri libgtest-dev libbenchmark-dev"
-TEST_PKGS="xvfb xauth openbox xdotool wmctrl imagemagick x11-utils clang libclang-rt-14-dev"
+TEST_PKGS="xvfb xauth openbox xdotool wmctrl imagemagick x11-utils clang libclang-rt-14-dev desktop-file-utils"
 # tools/bench.sh: the virtual display for the drawing benchmarks, jq for their JSON.
 BENCH_PKGS="xvfb xauth openbox jq"
 

@@ -6,6 +6,7 @@
 #define WX_GL_VOLUME_RENDER_H
 
 #include <string>
+#include <vector>
 
 #include <GL/glew.h>
 
@@ -45,6 +46,12 @@ public:
     static void setDrawPlaneSide1(int coord, bool value);
     static void setClippingPlaneSide1(int coord, bool value);
     static void setDraw3DCrosshair(bool value);
+
+    // Draws this view's frame now and reads back its colours just before they
+    // go on screen: RGB, 3 bytes a pixel, rows from the top, the canvas's full
+    // client size. False (nothing read) when the view cannot draw (not on
+    // screen, GL unusable).
+    bool ReadFrame(std::vector<unsigned char>* rgb, int* width, int* height);
 
     // Event handlers.
     void Paint(wxPaintEvent& event);
@@ -88,6 +95,9 @@ private:
     GLfloat* depthBuffer = nullptr;
     size_t depthBufferLength = 0;
     bool texturesPending = false;  // 3D canvas: texture names not made yet
+    // Set by ReadFrame for the frame it draws: where Render copies the colours.
+    std::vector<unsigned char>* frameReadBack = nullptr;
+    int frameReadWidth = 0, frameReadHeight = 0;
 
     static GLuint textureID[3];
     static wxGLContext* m_glContext3D;

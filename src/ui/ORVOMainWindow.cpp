@@ -14,9 +14,12 @@
 #include <gdcmReader.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/image.h>
 #include <wx/msgdlg.h>
 
 #include "glslDefs.h"
+#include "orvoDataFolder.h"
 #include "orvoEnhance.h"
 #include "orvoImport.h"
 #include "orvoInteractions.h"
@@ -134,6 +137,14 @@ ORVOMainWindow::ORVOMainWindow(wxWindow* parent)
     m_panelSagittal->SetBackgroundColour(viewGrey);
     m_panelCoronal->SetBackgroundColour(viewGrey);
     gauge_dialog->Hide();
+
+    AcceptDroppedPaths();
+    const wxString icon = fromLocalPath(dataFile("media/orvo.png"));
+    if (wxFileExists(icon)) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        SetIcon(wxIcon(icon, wxBITMAP_TYPE_PNG));
+    }
 }
 
 // Canvases and the interaction controller go first (clearCanvas), while the
@@ -174,6 +185,7 @@ void ORVOMainWindow::OnButtonClick(wxCommandEvent& event)
     case wxID_ButtonImportDICOMfile:     tail = CommandImportDICOMFile(); break;
     case wxID_MenuImportDICOMDirectory:  tail = CommandImportDICOMDirectory(); break;
     case wxID_MenuExit:                  tail = CommandExit(); break;
+    case wxID_ExportImage:               tail = CommandExportImage(); break;
     // View commands. Before the first import there is no view state and no
     // editor yet; the View menu is enabled all the same, so they do nothing.
     case wxID_ResetTransformations:

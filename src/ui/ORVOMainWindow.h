@@ -47,6 +47,25 @@ public:
     // series at the 8-bit `localPath` and rebuilds the views around it.
     void replaceVolume(const std::string& localPath);
 
+    // Opens `path` as the command for its kind would: a folder of DICOM slices
+    // (as ImportDICOMDirectory), a name ending in ".dat" (OpenORVOdataFile),
+    // ".nii" or ".nii.gz" (OpenNIfTIPath), anything else as a DICOM file
+    // (ImportDICOMFile), whose boxes also answer a path that does not exist.
+    // Returns whether the views changed (the redraw should follow).
+    bool OpenPath(const wxString& path);
+    // Opens `path` with OpenPath once the frame is on screen and idle.
+    void OpenAtStart(const wxString& path);
+    // A drop of files or folders on the window: exactly one is opened with
+    // OpenPath, after the drop is over; several are refused with a box.
+    // Returns whether the drop was taken.
+    bool DropPaths(const wxArrayString& paths);
+
+    // What follows the "Export Image..." dialog, for a chosen `path`: the 3D
+    // view, or with `allViews` the views on screen placed as they stand, each
+    // drawn again and read back at full resolution, saved as one PNG. False,
+    // after an error box, when there is nothing to save or it cannot be written.
+    bool ExportImageFile(const wxString& path, bool allViews);
+
     // Whether there is a volume with voxels (not an import that read nothing).
     bool volumeLoaded() const;
     // Sets the controls that show the interaction mode (the "Enable eraser"
@@ -92,6 +111,9 @@ protected:
     void OnCheckbox(wxCommandEvent& event) override;
     void OnChkShowTF(wxCommandEvent& event) override;
 
+    // The NIfTI branch of OpenPath.
+    virtual bool OpenNIfTIPath(const wxString& path);
+
     // The dispatcher's common tail, run after every command of OnButtonClick
     // that ends normally: redraws the views when there are any.
     virtual void RefreshViews();
@@ -101,6 +123,7 @@ protected:
     bool CommandImportDICOMFile();
     bool CommandImportDICOMDirectory();
     bool CommandExit();
+    bool CommandExportImage();
 
     // Commands of the tool pages, the measurements and the data-set files, each
     // kept with its topic. Each answers whether it knows the event's identifier;
@@ -134,7 +157,7 @@ protected:
     std::string RAWfilename;
     std::string DATfilename;
     std::string CTRfilename;
-    std::string pathcwd;  // working directory at start-up; the shader files lie under it
+    std::string pathcwd;  // working directory at start-up; without a data folder the shader files lie under it
     bool isFullScreen[5];  // per view index, whether that view is maximized
     wxPoint lastPosition;  // 3D group before it was maximized
     wxSize lastSize;
@@ -142,6 +165,13 @@ protected:
     int initializedGL;  // 3D canvases built since start-up
 
 private:
+    // Installs the drop target that hands dropped paths to DropPaths.
+    void AcceptDroppedPaths();
+    // The idle handler of OpenAtStart.
+    void openPathAtStart(wxIdleEvent& event);
+    wxString pathAtStart;
+    bool exportAllViews = false;  // the last choice of the export dialog
+
     // Frees a record that this window owns (one no importer made), with its
     // buffers; the record of an importer is freed with the importer.
     void releaseOwnRecord();

@@ -208,6 +208,7 @@ void ORVOMainWindow::showOpenedDataSet()
     for (wxWindow* control : enabled)
         control->Enable(true);
     m_menuFileSaveAs->Enable(true);
+    m_menuFileExportImage->Enable(true);
 
     m_buttonCurvilinearReformattingReset->Enable(true);
     m_staticTextSliderCurvRef->Enable(true);

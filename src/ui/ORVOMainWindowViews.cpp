@@ -12,6 +12,7 @@
 #include "glslDefs.h"
 #include "orvoAboutInfo.h"
 #include "orvoControlVolume.h"
+#include "orvoDataFolder.h"
 #include "orvoInteractions.h"
 #include "orvoTransferCanvas.h"
 #include "wxGLVolumeRender.h"
@@ -50,18 +51,22 @@ void ORVOMainWindow::clearCanvas()
     interactions = nullptr;
 }
 
+// The canvases find "shaders/" in the data folder found at start-up, or, when
+// none was set (a window built without the application's start-up), under the
+// working directory of the start, as before.
 void ORVOMainWindow::initPipeline()
 {
+    const std::string shaders = dataFolder().empty() ? pathcwd : dataFolder();
     interactions = new Interactions(data);
     image3DCanvas = new wxGLVolumeRender(m_panel3D, canvasAttributes, data, interactions, VOLUME3D, initializedGL,
-                                         pathcwd);
+                                         shaders);
     ++initializedGL;
     axialCanvas = new wxGLVolumeRender(m_panelAxial, canvasAttributes, data, interactions, orvoAXIAL, initializedGL,
-                                       pathcwd);
+                                       shaders);
     sagittalCanvas = new wxGLVolumeRender(m_panelSagittal, canvasAttributes, data, interactions, orvoSAGITTAL,
-                                          initializedGL, pathcwd);
+                                          initializedGL, shaders);
     coronalCanvas = new wxGLVolumeRender(m_panelCoronal, canvasAttributes, data, interactions, orvoCORONAL,
-                                         initializedGL, pathcwd);
+                                         initializedGL, shaders);
     transferCanvas = new TransferCanvas(m_panelTF, canvasAttributes, data, interactions,
                                         wxGLVolumeRender::getTFTextureID());
 }
@@ -281,6 +286,7 @@ void ORVOMainWindow::EnableDependentControls(bool state)
     m_buttonPaint->Enable(state);
     m_ButtonSaveORVOdata->Enable(state && volumeLoaded());
     m_menuFileSaveAs->Enable(state && volumeLoaded());
+    m_menuFileExportImage->Enable(state);
     m_buttonResetEraser->Enable(state);
     m_textNoiseThreshold->Enable(state);
     m_sliderNoiseThreshold->Enable(state);

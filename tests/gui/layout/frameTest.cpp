@@ -34,6 +34,8 @@ const std::vector<MenuCase> MENU_ITEMS = {
      "Imports a DICOM Directory", true, "Ctrl+D"},
     {"SaveAs", wxID_SaveORVOdata, "Save As...\tCtrl+Shift+S", "Save current volume file as...", false,
      "Ctrl+Shift+S"},
+    {"ExportImage", wxID_ExportImage, "Export Image...\tCtrl+E",
+     "Save the 3D view, or all four views, as a PNG picture", false, "Ctrl+E"},
     {"Exit", wxID_MenuExit, "&Exit\tAlt+F4", "Quit application", true, "Alt+F4"},
     {"ResetTransformations", wxID_ResetTransformations, "Reset transformations", "", true, ""},
     {"ResetTransferFunction", wxID_ResetTransferFunction, "Reset transfer function", "", true, ""},
@@ -71,7 +73,7 @@ TEST(Menus, TitlesAndItemOrder)
     EXPECT_EQ(bar->GetMenuLabel(3), "Help");
 
     wxMenu* file = bar->GetMenu(0);
-    ASSERT_EQ(file->GetMenuItemCount(), 5u);
+    ASSERT_EQ(file->GetMenuItemCount(), 6u);
     EXPECT_EQ(file->FindItemByPosition(0)->GetId(), wxID_OpenORVOdata);
     wxMenuItem* dicom = file->FindItemByPosition(1);
     EXPECT_EQ(dicom->GetItemLabel(), "DICOM");
@@ -80,8 +82,9 @@ TEST(Menus, TitlesAndItemOrder)
     EXPECT_EQ(dicom->GetSubMenu()->FindItemByPosition(0)->GetId(), wxID_MenuImportDICOMfile);
     EXPECT_EQ(dicom->GetSubMenu()->FindItemByPosition(1)->GetId(), wxID_MenuImportDICOMDirectory);
     EXPECT_EQ(file->FindItemByPosition(2)->GetId(), wxID_SaveORVOdata);
-    EXPECT_TRUE(file->FindItemByPosition(3)->IsSeparator());
-    EXPECT_EQ(file->FindItemByPosition(4)->GetId(), wxID_MenuExit);
+    EXPECT_EQ(file->FindItemByPosition(3)->GetId(), wxID_ExportImage);  // added after the original items
+    EXPECT_TRUE(file->FindItemByPosition(4)->IsSeparator());
+    EXPECT_EQ(file->FindItemByPosition(5)->GetId(), wxID_MenuExit);
 
     wxMenu* help = frame.helpMenu();
     ASSERT_EQ(help->GetMenuItemCount(), 1u);
