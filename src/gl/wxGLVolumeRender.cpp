@@ -450,6 +450,28 @@ void wxGLVolumeRender::Paint(wxPaintEvent& event)
     event.Skip();
 }
 
+bool wxGLVolumeRender::ReadFrame(std::vector<unsigned char>* rgb, int* width, int* height)
+{
+    std::vector<unsigned char> bottomUp;
+    frameReadBack = &bottomUp;
+    if (prepareFrame()) {
+        wxClientDC dc(this);
+        Render(dc);
+    }
+    const bool read = frameReadBack == nullptr;
+    frameReadBack = nullptr;
+    if (!read)
+        return false;
+    // GL rows run from the bottom; pictures from the top.
+    const size_t row = static_cast<size_t>(frameReadWidth) * 3;
+    rgb->resize(bottomUp.size());
+    for (int y = 0; y < frameReadHeight; ++y)
+        std::copy_n(&bottomUp[(frameReadHeight - 1 - y) * row], row, &(*rgb)[y * row]);
+    *width = frameReadWidth;
+    *height = frameReadHeight;
+    return true;
+}
+
 void wxGLVolumeRender::Render(wxDC&)
 {
     if (!IsShownOnScreen() || !orvoGL::isReady())
@@ -520,6 +542,16 @@ void wxGLVolumeRender::Render(wxDC&)
         finishReducedFrame(width, height);
     else if (canvasType == VOLUME3D)
         readDepthBuffer(width, height);
+    if (frameReadBack) {
+        // The colours the swap puts on screen, for ReadFrame.
+        frameReadBack->assign(static_cast<size_t>(width) * height * 3, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, frameReadBack->data());
+        frameReadWidth = width;
+        frameReadHeight = height;
+        frameReadBack = nullptr;
+    }
     SwapBuffers();
     orvoGL::reportError("wxGLVolumeRender::Render() ");
 }

@@ -48,6 +48,12 @@ public:
     static void setClippingPlaneSide1(int coord, bool value);
     static void setDraw3DCrosshair(bool value);
 
+    // Draws this view's frame now and reads back its colours just before they
+    // go on screen: RGB, 3 bytes a pixel, rows from the top, the canvas's full
+    // client size. False (nothing read) when the view cannot draw (not on
+    // screen, GL unusable).
+    bool ReadFrame(std::vector<unsigned char>* rgb, int* width, int* height);
+
     // Event handlers.
     void Paint(wxPaintEvent& event);
     void Render(wxDC& dc);
@@ -117,6 +123,9 @@ private:
     bool gridBuilt = false;
     unsigned gridUploads = 0;  // the control volume's upload count
     float gridDepth = 0.f;     // the cut depth
+    // Set by ReadFrame for the frame it draws: where Render copies the colours.
+    std::vector<unsigned char>* frameReadBack = nullptr;
+    int frameReadWidth = 0, frameReadHeight = 0;
 
     static GLuint textureID[TEXTURE_COUNT];
     static wxGLContext* m_glContext3D;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -192,10 +193,25 @@ bool loadDataSet(const DataSetNames& names, LoadedDataSet* out, DataSetError* er
 // Writes the data set of `data` to `names`: the header, the `buffer_length`
 // bytes of `rawData` and, for 8- and 16-bit data, controlVolumeFileBytes()
 // bytes of `controlVolume`. All files are first written to temporary files
-// beside their targets and renamed over them only once every one of them was
-// written completely, so a failure leaves the previous files as they were.
+// beside their targets. Only once every one of them was written completely
+// are the files already there kept aside and the new ones renamed into their
+// places; a failure at any step puts every previous file back (and removes
+// new files that had no previous one), so the previous set survives whole.
+// Should putting a file back fail too, `error` says where it is kept.
 // Refuses (writing nothing) a record without the buffers those lengths need.
 bool saveDataSet(const DataSetNames& names, const DCMDataType& data, int noiseThreshold,
                  DataSetError* error);
+
+// ---------------------------------------------------------------------------
+// Testing
+// ---------------------------------------------------------------------------
+
+// Asked before each file-system call of the writers ("open", "write",
+// "fsync", "close", "link", "rename", "unlink", with the path it works on);
+// answering true makes that call fail as an I/O error would (or with the
+// errno the hook set).
+using DataSetFailureHook = std::function<bool(const char* call, const std::string& path)>;
+// Installs `hook` (an empty one removes it).
+void setDataSetFailureHook(DataSetFailureHook hook);
 
 #endif

@@ -13,11 +13,14 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/choicdlg.h>
+#include <wx/filename.h>
+#include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/stopwatch.h>
 
 #include "glslDefs.h"
+#include "orvoDataFolder.h"
 #include "orvoEnhance.h"
 #include "orvoImport.h"
 #include "orvoInteractions.h"
@@ -154,6 +157,14 @@ ORVOMainWindow::ORVOMainWindow(wxWindow* parent)
     m_panelSagittal->SetBackgroundColour(viewGrey);
     m_panelCoronal->SetBackgroundColour(viewGrey);
     gauge_dialog->Hide();
+
+    AcceptDroppedPaths();
+    const wxString icon = fromLocalPath(dataFile("media/orvo.png"));
+    if (wxFileExists(icon)) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        SetIcon(wxIcon(icon, wxBITMAP_TYPE_PNG));
+    }
 }
 
 // Canvases and the interaction controller go first (clearCanvas), while the
@@ -195,6 +206,7 @@ void ORVOMainWindow::OnButtonClick(wxCommandEvent& event)
     case wxID_MenuImportDICOMDirectory:  tail = CommandImportDICOMDirectory(); break;
     case wxID_MenuImportNIfTI:           tail = CommandImportNIfTIFile(); break;
     case wxID_MenuExit:                  tail = CommandExit(); break;
+    case wxID_ExportImage:               tail = CommandExportImage(); break;
     // View commands. Before the first import there is no view state and no
     // editor yet; the View menu is enabled all the same, so they do nothing.
     case wxID_ResetTransformations:
@@ -232,6 +244,9 @@ void ORVOMainWindow::OnButtonClick(wxCommandEvent& event)
             DispatchDataSetCommand(event, &tail);
         break;
     }
+    // Painting, cropping, measuring, opening and importing all leave the
+    // eraser's mode; its tick follows whatever mode the command left.
+    showInteractionMode();
     if (tail)
         RefreshViews();
 }

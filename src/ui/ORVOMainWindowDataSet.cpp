@@ -65,6 +65,13 @@ bool ORVOMainWindow::DispatchDataSetCommand(wxCommandEvent& event, bool* tail)
 
 bool ORVOMainWindow::saveORVOdata()
 {
+    // The command is disabled without a volume; should it come all the same,
+    // an empty data set (which the open command refuses) is not written.
+    if (!volumeLoaded()) {
+        wxMessageBox(_("There is no volume to save.\nImport a DICOM series or open a data set first."),
+                     _("Saving data"), wxOK | wxICON_ERROR, nullptr);
+        return false;
+    }
     if (wxMessageBox(_("This operation will destroy all measurments already performed. Are you sure? \n"),
                      _("Saving data"), wxOK | wxCANCEL | wxICON_QUESTION, nullptr) != wxOK)
         return false;
@@ -84,7 +91,7 @@ bool ORVOMainWindow::saveORVOdata()
 bool ORVOMainWindow::SaveORVOdataFiles(const wxString& path)
 {
     SetStatusText(path, 0);
-    if (!data || !image3DCanvas) {
+    if (!volumeLoaded() || !image3DCanvas) {
         showSaveError(path, _("there is no volume to save"));
         return false;
     }
@@ -195,6 +202,7 @@ void ORVOMainWindow::showOpenedDataSet()
     for (wxWindow* control : enabled)
         control->Enable(true);
     m_menuFileSaveAs->Enable(true);
+    m_menuFileExportImage->Enable(true);
 
     m_buttonCurvilinearReformattingReset->Enable(true);
     m_staticTextSliderCurvRef->Enable(true);
@@ -203,10 +211,9 @@ void ORVOMainWindow::showOpenedDataSet()
     m_buttonPaint->Enable(false);
     m_buttonCrop->Enable(false);
 
-    // The eraser is off in this mode; its box must not say otherwise.
-    m_checkBoxEraser->SetValue(false);
     interactions->LoadInteractionVolume(data);
     interactions->setInteractionMode(REFORMATTING);
+    showInteractionMode();  // the eraser is off in this mode
 }
 
 // ---------------------------------------------------------------------------

@@ -70,6 +70,12 @@ public:
     // repaint does, for when the editor is hidden and does not repaint.
     void UploadColourTable();
 
+protected:
+    // Protected rather than private so that tests reach its end-point guard,
+    // which no Control-click can (the end points' handles lie in the edge
+    // bands, where a click deletes nothing).
+    bool DeletePoint(ColorComponent channel, wxPoint pt);
+
 private:
     bool ResetOpacityList();
     bool ResetGrayScaleList();
@@ -77,7 +83,6 @@ private:
     bool GetLeftAndRightOfPointClicked(ColorComponent channel, wxPoint pt);
     bool GetBackAndNextNodesFromNode(ColorComponent channel, wxPoint pt);
     bool AddNewPoint(wxPoint pt);
-    bool DeletePoint(ColorComponent channel, wxPoint pt);
     float GetSlope(wxRealPoint p1, wxRealPoint p2);
     bool ComputeColorChannels(ColorComponent channel);
     bool LoadTransferFunction();

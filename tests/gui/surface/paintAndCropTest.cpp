@@ -50,9 +50,11 @@ const double CENTRAL_RADIUS_VOXELS = 8;
 // Coded voxels may reach this far beyond the disc's footprint, in voxels. In
 // front of the head: the surface starts 10 steps out along normals slanted up
 // to about 30 degrees near the ring, plus the brush box. Inside the head the
-// surface only narrows as it goes in: the brush box and a voxel of rounding.
+// surface only narrows as it goes in: the brush box and a voxel of rounding,
+// plus the pick's share at the ring's edge, which moves with the view's pixel
+// grid (and so with the window's size).
 const double FOOTPRINT_MARGIN_VOXELS = 2 * INITIAL_DISPLACE * 0.5 + 2;
-const double TISSUE_FOOTPRINT_MARGIN_VOXELS = 2;
+const double TISSUE_FOOTPRINT_MARGIN_VOXELS = 2 + PICK_TOLERANCE_VOXELS;
 
 // Slicing steps until the depth passes MAX_DEPTH, and the code of the last.
 int slicingSteps()

@@ -111,12 +111,57 @@ const DeleteCase deleteCases[] = {
     {"CornerOfTheHandleHitsThePoint", OPACITY_C, 204, 154, true, "Deleted Point 200 150\n"},
     {"OutsideTheHandleMisses", OPACITY_C, 205, 150, false, ""},
     {"GreyPointIsNotReported", GRAYSCALE_C, 200, 150, true, ""},
-    {"FirstPointStays", OPACITY_C, LEFT, BOTTOM, false, ""},
-    {"LastPointStays", OPACITY_C, RIGHT, TOP, false, ""},
+    // The end points' handles lie in the edge bands, where a Control-click
+    // deletes nothing (it never reaches the deletion).
+    {"ClickOnTheFirstPointInItsBand", OPACITY_C, LEFT, BOTTOM, false, ""},
+    {"ClickOnTheLastPointInItsBand", OPACITY_C, RIGHT, TOP, false, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Hits, DeletePoint, ::testing::ValuesIn(deleteCases),
                          [](const ::testing::TestParamInfo<DeleteCase>& i) { return std::string(i.param.name); });
+
+// The deletion itself refuses the two end points, which bound the curve,
+// whichever channel and whatever part of their handles is hit.
+struct EndDeleteCase {
+    const char* name;
+    ColorComponent channel;
+    bool last;       // the last point, else the first
+    int dx, dy;      // from the point's centre, inside its handle
+};
+
+std::ostream& operator<<(std::ostream& out, const EndDeleteCase& c) { return out << c.name; }
+
+class EndPointDeletion : public EditorFixture, public ::testing::WithParamInterface<EndDeleteCase> {};
+
+TEST_P(EndPointDeletion, IsRefused)
+{
+    const EndDeleteCase& c = GetParam();
+    editor->SelectColorComponent(c.channel);
+    addPoints({200});
+    const std::vector<wxPoint> before = curve(c.channel);
+    ASSERT_EQ(before.size(), 3u);
+    const wxPoint end = c.last ? before.back() : before.front();
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(editor->DeletePoint(c.channel, end + wxPoint(c.dx, c.dy)));
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(names(curve(c.channel)), names(before));
+    // The interior point is still deleted the same way.
+    EXPECT_TRUE(editor->DeletePoint(c.channel, before[1]));
+    EXPECT_EQ(curve(c.channel).size(), 2u);
+}
+
+const EndDeleteCase endDeleteCases[] = {
+    {"OpacityFirst", OPACITY_C, false, 0, 0},
+    {"OpacityLast", OPACITY_C, true, 0, 0},
+    {"OpacityFirstHandleCorner", OPACITY_C, false, 4, -4},
+    {"OpacityLastHandleCorner", OPACITY_C, true, -4, 4},
+    {"GreyFirst", GRAYSCALE_C, false, 0, 0},
+    {"GreyLast", GRAYSCALE_C, true, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Guard, EndPointDeletion, ::testing::ValuesIn(endDeleteCases),
+                         [](const ::testing::TestParamInfo<EndDeleteCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------------------
 // Press on a point, drag, release: the point goes to the release position,

@@ -433,25 +433,32 @@ TEST(ImportSliceOrder, AxisAlignedStackKeepsThePositionOrder)
         EXPECT_EQ(voxel(im.data, 1, 1, z), synthetic::storedValue(o, 1, o.rows - 2, z)) << "slice " << z;
 }
 
+// Where the positions agree, Series Number alone gives the order. One slice
+// of each series at the same position: a sort by position would keep the
+// order the folder lists them in. The two folders list them in opposite
+// orders, whether a file system lists by name or by creation, so a sort that
+// ignored Series Number would put series 4 first in one of them.
 TEST(ImportSliceOrder, LowerSeriesNumberFirstWhenPositionsAgree)
 {
-    SeriesOptions first, second;
-    first.slices = second.slices = 2;
-    first.seriesNumber = 3;
-    second.seriesNumber = 4;
-    second.firstPosition[2] = 10;
-    second.filePrefix = "a-second";  // listed before the first series by name
-    second.value = [](unsigned, unsigned, unsigned z) { return int64_t(1000 + z); };
-    const std::string dir = makeScratchDir("order-series");
-    ASSERT_EQ(synthetic::writeSliceSeries(dir, first).size(), 2u);
-    ASSERT_EQ(synthetic::writeSliceSeries(dir, second).size(), 2u);
+    for (const bool threeFirst : {true, false}) {
+        SCOPED_TRACE(threeFirst ? "series 3 named and written first" : "series 4 named and written first");
+        SeriesOptions three, four;
+        three.slices = four.slices = 1;
+        three.seriesNumber = 3;
+        four.seriesNumber = 4;
+        four.value = [](unsigned, unsigned, unsigned) { return int64_t(1000); };
+        three.filePrefix = threeFirst ? "a" : "b";
+        four.filePrefix = threeFirst ? "b" : "a";
+        const std::string dir = makeScratchDir(threeFirst ? "order-series-3-first" : "order-series-4-first");
+        for (const SeriesOptions* o : threeFirst ? std::vector<const SeriesOptions*>{&three, &four}
+                                                 : std::vector<const SeriesOptions*>{&four, &three})
+            ASSERT_EQ(synthetic::writeSliceSeries(dir, *o).size(), 1u);
 
-    auto im = importPath(dir);
-    ASSERT_EQ(im.data->dim[2], 4u);
-    EXPECT_EQ(voxel(im.data, 0, 0, 0), synthetic::storedValue(first, 0, 0, 0));
-    EXPECT_EQ(voxel(im.data, 0, 0, 1), synthetic::storedValue(first, 0, 0, 1));
-    EXPECT_EQ(voxel(im.data, 0, 0, 2), 1000u);
-    EXPECT_EQ(voxel(im.data, 0, 0, 3), 1001u);
+        auto im = importPath(dir);
+        ASSERT_EQ(im.data->dim[2], 2u);
+        EXPECT_EQ(voxel(im.data, 0, 0, 0), synthetic::storedValue(three, 0, 0, 0));
+        EXPECT_EQ(voxel(im.data, 0, 0, 1), 1000u);
+    }
 }
 
 // Encapsulated (compressed) pixel data reaches GDCM's codecs: the structure
