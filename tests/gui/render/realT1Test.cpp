@@ -21,8 +21,11 @@
 namespace {
 
 // Speckle: every seen pixel outside the largest connected region, as a share
-// of the seen pixels.
-const double MAX_SPECKLE_SHARE = 0.003;
+// of the seen pixels. A few flecks of bright signal below the chin, apart from
+// the head, stay at any threshold that keeps the skin (about 0.3 % of the seen
+// pixels, a little more as the view grows); speckle over the skin or a haze
+// gives many times that.
+const double MAX_SPECKLE_SHARE = 0.005;
 // A head seen from the side covers well under the whole of its box; a haze
 // fills it.
 const double MAX_BOX_SHARE = 0.85;
