@@ -1,7 +1,7 @@
 #!/bin/sh
 # The program as a user starts it: from any folder, with a PATH on the command
-# line (a folder of DICOM slices, a DICOM file, a data set, a relative path, a
-# path that cannot be read), with --help, and from an installed tree
+# line (a folder of DICOM slices, a DICOM file, a data set, a NIfTI file, a
+# relative path, a path that cannot be read), with --help, and from an installed tree
 # (cmake --install into a scratch prefix). A program that cannot find its
 # shaders and pictures says where it looked. Checks the windows and boxes
 # that appear and, through screen grabs, that the views show a volume.
@@ -115,6 +115,10 @@ open_at_start "a data set named relative to the start folder" "$scratch" "made/c
 if [ -n "$data" ]; then
     open_at_start "a folder of DICOM slices" "$scratch/elsewhere" "$data/sagittal-t1-mprage"
     open_at_start "a multi-frame DICOM file" "$scratch/elsewhere" "$data/sagittal-epi-enhanced.dcm"
+    # A NIfTI file as dcm2niix makes it from a real series (gzipped).
+    dcm2niix -z y -f epi -o "$scratch/made" "$data/sagittal-epi-classic" >"$scratch/dcm2niix.log" 2>&1 ||
+        fail "dcm2niix: $(tail -n 3 "$scratch/dcm2niix.log")"
+    open_at_start "a NIfTI file" "$scratch/elsewhere" "$scratch/made/epi.nii.gz"
 else
     echo "skip - real MR data not found: the DICOM folder and file are not opened"
 fi
@@ -132,6 +136,20 @@ expect_alive "the box of a path that cannot be read"
 expect_no_views "a path that cannot be read"
 echo "ok - the window stays open, without a volume"
 close_main "a path that cannot be read"
+
+# A NIfTI file cut short: the NIfTI import's box, and the window stays.
+printf 'not a NIfTI header' >"$scratch/made/short.nii"
+start_in "$scratch/elsewhere" "$ORVO" "$scratch/made/short.nii"
+win=$(wait_window "$MAIN") || exit 1
+box=$(wait_window '^Error reading NIfTI file$') || exit 1
+focus "$box"
+xdotool key Return
+wait_gone '^Error reading NIfTI file$'
+wait_idle
+expect_alive "the box of a NIfTI file cut short"
+expect_no_views "a NIfTI file cut short"
+echo "ok - a NIfTI file cut short: the box \"Error reading NIfTI file\" appears and the window stays"
+close_main "a NIfTI file cut short"
 
 # --- The installed tree --------------------------------------------------------
 
