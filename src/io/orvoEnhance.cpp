@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <thread>
 #include <vector>
 
 // Both steps keep the program's single-precision arithmetic to the bit: the
@@ -110,13 +111,26 @@ std::vector<T> levelOutputs(const std::vector<UINT32>& histogram, UINT32 voxels,
 // Equalisation of 8- or 16-bit words over the range [umin, umax], which the
 // caller guarantees to lie within T and to cover every voxel.
 // Maps every voxel of `voxels` words through `table` (one entry per word value).
+// A large volume is shared with a second thread: the pass is bound by the
+// table look-ups, not by memory.
 template <typename T, typename Table>
 void mapWords(char* raw, size_t voxels, const Table& table)
 {
-    for (size_t i = 0; i < voxels; ++i) {
-        char* p = raw + i * sizeof(T);
-        storeWord<T>(p, static_cast<T>(table[loadWord<T>(p)]));
+    auto mapRange = [raw, &table](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            char* p = raw + i * sizeof(T);
+            storeWord<T>(p, static_cast<T>(table[loadWord<T>(p)]));
+        }
+    };
+    const size_t PARALLEL_FROM = size_t(8) << 20;  // voxels
+    if (voxels < PARALLEL_FROM || std::thread::hardware_concurrency() < 2) {
+        mapRange(0, voxels);
+        return;
     }
+    const size_t half = voxels / 2;
+    std::thread helper(mapRange, half, voxels);
+    mapRange(0, half);
+    helper.join();
 }
 
 // `pending`, when not empty, is the rescale still to be applied to the words

@@ -136,8 +136,9 @@ private:
     // is read straight into the slot; anything else goes through GDCM.
     bool ReadImageData(std::string filename, DCMDataType* data, int position,
                        const DicomFileSummary* summary = nullptr);
+    // Safe to call from several threads at once, for distinct slots.
     bool ReadNativeSlot(const std::string& filename, const DicomFileSummary& summary, char* slot,
-                        uint64_t slotBytes);
+                        uint64_t slotBytes) const;
     // The series `series` of `folder`, sorted, header, pixels, spacing.
     void ImportSeries(const DicomFolder& folder, size_t series, const ImportProgress& progress);
     // space[2] and sliceSpacing from the slice positions, else Spacing

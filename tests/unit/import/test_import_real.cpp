@@ -224,3 +224,36 @@ TEST(ImportRealData, SingleTwoDimensionalFileIsOneSlice)
     EXPECT_EQ(d->buffer_length, 384u * 384u * 2u);
     EXPECT_NEAR(d->space[2], 3.2f, kMmTolerance);
 }
+
+// The 1 mm T1 is large enough to be read by two threads: the word counts the
+// enhancement takes are those of the whole volume (both threads' counts), and
+// a cancel while both read leaves an empty record. Its voxels are checked
+// against dcm2niix's conversion in the NIfTI tests.
+TEST(ImportRealData, LargeSeriesCountsEveryWordAndCancelsWhileBothThreadsRead)
+{
+    ORVO_REQUIRE_SHARED_DATA();
+    const std::string dir = sharedDataPath("sagittal-t1-mprage");
+    auto im = importPath(dir);
+    const DCMDataType* d = im.data;
+    ASSERT_EQ(d->dtype, DATRAW_USHORT);
+    const std::vector<UINT32>& counts = im.import->getWordCounts();
+    ASSERT_EQ(counts.size(), 65536u);
+    std::vector<UINT32> recount(65536, 0);
+    const size_t words = d->buffer_length / 2;
+    for (size_t i = 0; i < words; ++i) {
+        UINT16 w;
+        std::memcpy(&w, d->rawData + 2 * i, 2);
+        ++recount[w];
+    }
+    EXPECT_TRUE(counts == recount) << "the counts are not those of the voxels read";
+
+    const DicomFolder folder = scanDICOMDirectory(dir);
+    ASSERT_EQ(folder.series.size(), 1u);
+    for (size_t stopAt : {size_t(1), size_t(40), size_t(120)}) {
+        testing::internal::CaptureStderr();
+        Import cancelled(folder, 0, [stopAt](size_t done, size_t) { return done < stopAt; });
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(cancelled.wasCancelled()) << "stopped at " << stopAt;
+        importtest::expectEmptyRecord(cancelled.getDataStruct());
+    }
+}
