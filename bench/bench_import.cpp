@@ -28,6 +28,8 @@
 #include <gdcmWriter.h>
 
 #include "benchSupport.h"
+#include "orvoNoiseThreshold.h"
+#include "orvoRayVolumes.h"
 #include "orvoEnhance.h"
 #include "orvoImport.h"
 #include "syntheticDicom.h"
@@ -236,6 +238,34 @@ void importRow(benchmark::State& state, const std::string& dir, unsigned slices,
 }
 
 void BM_ImportEnhanceMPRAGE(benchmark::State& state) { importRow(state, mprageDir(), 176, true); }
+
+// All the processor does between the chosen folder and the first frame: the
+// import, the background estimate, the enhancement and the 3D view's gradient
+// volume (the uploads and the frame itself are the render rows').
+void BM_ImportToViewsMPRAGE(benchmark::State& state)
+{
+    const std::string& dir = mprageDir();
+    if (!fs::is_directory(dir)) {
+        state.SkipWithError(("no series at " + dir + " (set ORVO_TEST_DATA)").c_str());
+        return;
+    }
+    for (auto _ : state) {
+        Import import(dir);
+        DCMDataType* d = import.getDataStruct();
+        if (d->dim[2] != 176 || d->rawData == nullptr) {
+            state.SkipWithError("import failed");
+            break;
+        }
+        const BackgroundSplit split = findBackgroundSplit(*d);
+        Enhance enhanced(d, import.getWordCounts());
+        benchmark::DoNotOptimize(noiseThresholdAtSplit(*d, split));
+        GradientVolume gradient;
+        buildGradientVolume(*d, &gradient);
+        benchmark::DoNotOptimize(gradient.texels.data());
+    }
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_ImportToViewsMPRAGE)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportEnhanceMPRAGE)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImportMPRAGE(benchmark::State& state) { importRow(state, mprageDir(), 176, false); }

@@ -3,10 +3,27 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "glslDefs.h"
 
 namespace {
+
+// Runs `work(z0, z1)` over the slices 0..n-1: for a large volume in two halves
+// at once, since every pass below is independent from slice to slice.
+template <typename Work>
+void forSlabs(UINT32 n, size_t voxels, const Work& work)
+{
+    const size_t PARALLEL_FROM = size_t(1) << 20;  // voxels
+    if (voxels < PARALLEL_FROM || n < 2 || std::thread::hardware_concurrency() < 2) {
+        work(UINT32(0), n);
+        return;
+    }
+    const UINT32 half = n / 2;
+    std::thread helper([&work, half, n]() { work(half, n); });
+    work(UINT32(0), half);
+    helper.join();
+}
 
 // The smoothing is a Gaussian of the same width in millimetres along every
 // axis, so that normals do not lean towards the coarser axes: about the
@@ -57,11 +74,12 @@ inline void neighbours(UINT32 k, UINT32 n, size_t stride, size_t* before, size_t
 // [1 2 1] / 4 along `axis`, the ends repeated, from `in` into `out`. The
 // loops run along x innermost whatever the axis, so memory is read in order
 // (a line-by-line walk along z would miss the cache on every voxel).
-void blurAxis(const std::vector<float>& in, std::vector<float>& out, const UINT32 dim[3], int axis)
+void blurAxis(const std::vector<float>& in, std::vector<float>& out, const UINT32 dim[3], int axis, UINT32 z0,
+              UINT32 z1)
 {
     const size_t row = dim[0], plane = size_t(dim[0]) * dim[1];
-    size_t i = 0;
-    for (UINT32 z = 0; z < dim[2]; ++z)
+    size_t i = z0 * plane;
+    for (UINT32 z = z0; z < z1; ++z)
         for (UINT32 y = 0; y < dim[1]; ++y, i += row) {
             const float* src = &in[i];
             float* dst = &out[i];
@@ -96,11 +114,12 @@ uint8_t toByte(float f)
 
 // The largest of each voxel and its two neighbours along `axis`, from `in`
 // into `out` (x innermost, as blurAxis).
-void maxAxis(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, const UINT32 dim[3], int axis)
+void maxAxis(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, const UINT32 dim[3], int axis, UINT32 z0,
+             UINT32 z1)
 {
     const size_t row = dim[0], plane = size_t(dim[0]) * dim[1];
-    size_t i = 0;
-    for (UINT32 z = 0; z < dim[2]; ++z)
+    size_t i = z0 * plane;
+    for (UINT32 z = z0; z < z1; ++z)
         for (UINT32 y = 0; y < dim[1]; ++y, i += row) {
             const uint8_t* src = &in[i];
             uint8_t* dst = &out[i];
@@ -131,9 +150,12 @@ void maxAxis(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, const UI
 void dilate(std::vector<uint8_t>& v, const UINT32 dim[3])
 {
     std::vector<uint8_t> scratch(v.size());
-    maxAxis(v, scratch, dim, 0);
-    maxAxis(scratch, v, dim, 1);
-    maxAxis(v, scratch, dim, 2);
+    auto pass = [&](const std::vector<uint8_t>& in, std::vector<uint8_t>& out, int axis) {
+        forSlabs(dim[2], v.size(), [&](UINT32 z0, UINT32 z1) { maxAxis(in, out, dim, axis, z0, z1); });
+    };
+    pass(v, scratch, 0);
+    pass(scratch, v, 1);
+    pass(v, scratch, 2);
     v.swap(scratch);
 }
 
@@ -165,7 +187,8 @@ bool buildGradientVolume(const DCMDataType& data, GradientVolume* out)
         std::vector<float> scratch(voxels);
         for (int axis = 0; axis < 3; ++axis)
             for (int pass = blurPasses(space[axis], sigmaMm); pass > 0; --pass) {
-                blurAxis(smooth, scratch, dim, axis);
+                forSlabs(dim[2], voxels,
+                         [&](UINT32 z0, UINT32 z1) { blurAxis(smooth, scratch, dim, axis, z0, z1); });
                 smooth.swap(scratch);
             }
     }
@@ -176,34 +199,36 @@ bool buildGradientVolume(const DCMDataType& data, GradientVolume* out)
     out->texels.resize(voxels * 4);
     out->neighbourhoodMax.resize(voxels);
     const size_t row = dim[0], plane = size_t(dim[0]) * dim[1];
-    size_t i = 0;
-    for (UINT32 z = 0; z < dim[2]; ++z)
-        for (UINT32 y = 0; y < dim[1]; ++y, i += row) {
-            // Central differences per mm; one-sided (over one voxel) at the
-            // faces, none along an axis of one voxel.
-            size_t backY, aheadY, backZ, aheadZ;
-            neighbours(y, dim[1], row, &backY, &aheadY);
-            neighbours(z, dim[2], plane, &backZ, &aheadZ);
-            const float spanY = (backY && aheadY ? 2.0f : 1.0f) * space[1];
-            const float spanZ = (backZ && aheadZ ? 2.0f : 1.0f) * space[2];
-            const float* s0 = &smooth[i];
-            uint8_t* t = &out->texels[4 * i];
-            for (size_t x = 0; x < row; ++x, t += 4) {
-                const size_t left = x > 0 ? 1 : 0, right = x + 1 < row ? 1 : 0;
-                const float spanX = static_cast<float>(left + right) * space[0];
-                float g[3];
-                g[0] = spanX > 0.0f ? (s0[x + right] - s0[x - left]) / spanX : 0.0f;
-                g[1] = (backY || aheadY) ? (s0[x + aheadY] - s0[x - backY]) / spanY : 0.0f;
-                g[2] = (backZ || aheadZ) ? (s0[x + aheadZ] - s0[x - backZ]) / spanZ : 0.0f;
-                const float length = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
-                // Outward (from bright tissue towards dark air), times its weight.
-                const float scale = length > 0.0f ? -std::min(length / GRADIENT_FULL_SCALE, 1.0f) / length : 0.0f;
-                for (int a = 0; a < 3; ++a)
-                    t[a] = toByte(0.5f * g[a] * scale + 0.5f);
-                t[3] = toByte(s0[x]);
-                out->neighbourhoodMax[i + x] = t[3];
+    forSlabs(dim[2], voxels, [&](UINT32 z0, UINT32 z1) {
+        size_t i = z0 * plane;
+        for (UINT32 z = z0; z < z1; ++z)
+            for (UINT32 y = 0; y < dim[1]; ++y, i += row) {
+                // Central differences per mm; one-sided (over one voxel) at the
+                // faces, none along an axis of one voxel.
+                size_t backY, aheadY, backZ, aheadZ;
+                neighbours(y, dim[1], row, &backY, &aheadY);
+                neighbours(z, dim[2], plane, &backZ, &aheadZ);
+                const float spanY = (backY && aheadY ? 2.0f : 1.0f) * space[1];
+                const float spanZ = (backZ && aheadZ ? 2.0f : 1.0f) * space[2];
+                const float* s0 = &smooth[i];
+                uint8_t* t = &out->texels[4 * i];
+                for (size_t x = 0; x < row; ++x, t += 4) {
+                    const size_t left = x > 0 ? 1 : 0, right = x + 1 < row ? 1 : 0;
+                    const float spanX = static_cast<float>(left + right) * space[0];
+                    float g[3];
+                    g[0] = spanX > 0.0f ? (s0[x + right] - s0[x - left]) / spanX : 0.0f;
+                    g[1] = (backY || aheadY) ? (s0[x + aheadY] - s0[x - backY]) / spanY : 0.0f;
+                    g[2] = (backZ || aheadZ) ? (s0[x + aheadZ] - s0[x - backZ]) / spanZ : 0.0f;
+                    const float length = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+                    // Outward (from bright tissue towards dark air), times its weight.
+                    const float scale = length > 0.0f ? -std::min(length / GRADIENT_FULL_SCALE, 1.0f) / length : 0.0f;
+                    for (int a = 0; a < 3; ++a)
+                        t[a] = toByte(0.5f * g[a] * scale + 0.5f);
+                    t[3] = toByte(s0[x]);
+                    out->neighbourhoodMax[i + x] = t[3];
+                }
             }
-        }
+    });
     dilate(out->neighbourhoodMax, dim);
     return true;
 }
