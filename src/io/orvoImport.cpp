@@ -66,6 +66,16 @@ bool readElement(const gdcm::DataSet& ds, A& attribute)
     return true;
 }
 
+// Element (group, element) into `target` when readElement accepts it;
+// `target` keeps its value otherwise.
+template <uint16_t Group, uint16_t Element, class T>
+void readInto(const gdcm::DataSet& ds, T& target)
+{
+    gdcm::Attribute<Group, Element> attribute = {};
+    if (readElement(ds, attribute))
+        target = attribute.GetValue();
+}
+
 // The nested data set of item 1 of the sequence `tag` in `ds`, or null.
 const gdcm::DataSet* firstItemOf(const gdcm::DataSet& ds, const gdcm::Tag& tag)
 {
@@ -839,25 +849,15 @@ void Import::ReadHeaderFields(const gdcm::DataSet& ds, const gdcm::Image& image,
 
 void Import::ReadIdentity(const gdcm::DataSet& ds, DCMDataType* data)
 {
-    gdcm::Attribute<0x0010, 0x0010> patientName = {};        // Patient's Name
-    if (readElement(ds, patientName))
-        data->patient = patientName.GetValue();
-    gdcm::Attribute<0x0020, 0x000E> seriesUID = {};          // Series Instance UID
-    if (readElement(ds, seriesUID))
-        data->series_UID = seriesUID.GetValue();
-    gdcm::Attribute<0x0008, 0x103E> seriesDescription = {};  // Series Description
-    if (readElement(ds, seriesDescription))
-        data->series_description = seriesDescription.GetValue();
+    readInto<0x0010, 0x0010>(ds, data->patient);             // Patient's Name
+    readInto<0x0020, 0x000E>(ds, data->series_UID);          // Series Instance UID
+    readInto<0x0008, 0x103E>(ds, data->series_description);  // Series Description
 }
 
 void Import::ReadImageSize(const gdcm::DataSet& ds, DCMDataType* data)
 {
-    gdcm::Attribute<0x0028, 0x0011> columns = {};            // Columns
-    if (readElement(ds, columns))
-        data->dim[0] = columns.GetValue();
-    gdcm::Attribute<0x0028, 0x0010> rows = {};               // Rows
-    if (readElement(ds, rows))
-        data->dim[1] = rows.GetValue();
+    readInto<0x0028, 0x0011>(ds, data->dim[0]);  // Columns
+    readInto<0x0028, 0x0010>(ds, data->dim[1]);  // Rows
     gdcm::Attribute<0x0028, 0x0008> numberOfFrames = {};     // Number of Frames
     if (readElement(ds, numberOfFrames)) {
         data->dim[2] = static_cast<UINT32>(numberOfFrames.GetValue());
@@ -872,18 +872,10 @@ void Import::ReadImageSize(const gdcm::DataSet& ds, DCMDataType* data)
 
 void Import::ReadPixelDescription(const gdcm::DataSet& ds, DCMDataType* data)
 {
-    gdcm::Attribute<0x0028, 0x0100> bitsAllocated = {};      // Bits Allocated
-    if (readElement(ds, bitsAllocated))
-        data->bits_allocated = bitsAllocated.GetValue();
-    gdcm::Attribute<0x0028, 0x0101> bitsStored = {};         // Bits Stored
-    if (readElement(ds, bitsStored))
-        data->bits_stored = bitsStored.GetValue();
-    gdcm::Attribute<0x0028, 0x0102> highBit = {};            // High Bit
-    if (readElement(ds, highBit))
-        data->highbit = highBit.GetValue();
-    gdcm::Attribute<0x0028, 0x0103> pixelRepresentation = {};  // Pixel Representation
-    if (readElement(ds, pixelRepresentation))
-        data->pf = pixelRepresentation.GetValue();
+    readInto<0x0028, 0x0100>(ds, data->bits_allocated);  // Bits Allocated
+    readInto<0x0028, 0x0101>(ds, data->bits_stored);     // Bits Stored
+    readInto<0x0028, 0x0102>(ds, data->highbit);         // High Bit
+    readInto<0x0028, 0x0103>(ds, data->pf);              // Pixel Representation
 }
 
 // Functional groups first, the top-level pair when both are there.
