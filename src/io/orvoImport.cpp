@@ -370,32 +370,31 @@ void reverseWithinRows(char* voxels, size_t esize, size_t nx, size_t ny, size_t 
     }
 }
 
+// Reverses the order of `count` blocks of `blockBytes` each, through `work`
+// (at least one block).
+void reverseBlocks(char* blocks, char* work, size_t blockBytes, size_t count)
+{
+    for (size_t i = 0; i < count / 2; ++i) {
+        char* a = blocks + i * blockBytes;
+        char* b = blocks + (count - 1 - i) * blockBytes;
+        std::memcpy(work, a, blockBytes);
+        std::memcpy(a, b, blockBytes);
+        std::memcpy(b, work, blockBytes);
+    }
+}
+
 void reverseRows(char* voxels, char* work, size_t esize, size_t nx, size_t ny, size_t nz)
 {
     if (ny < 2)
         return;
     const size_t rowBytes = nx * esize;
-    for (size_t z = 0; z < nz; ++z) {
-        char* slice = voxels + z * ny * rowBytes;
-        for (size_t y = 0; y < ny / 2; ++y) {
-            char* a = slice + y * rowBytes;
-            char* b = slice + (ny - 1 - y) * rowBytes;
-            std::memcpy(work, a, rowBytes);
-            std::memcpy(a, b, rowBytes);
-            std::memcpy(b, work, rowBytes);
-        }
-    }
+    for (size_t z = 0; z < nz; ++z)
+        reverseBlocks(voxels + z * ny * rowBytes, work, rowBytes, ny);
 }
 
 void reverseSlices(char* voxels, char* work, size_t sliceBytes, size_t nz)
 {
-    for (size_t z = 0; z < nz / 2; ++z) {
-        char* a = voxels + z * sliceBytes;
-        char* b = voxels + (nz - 1 - z) * sliceBytes;
-        std::memcpy(work, a, sliceBytes);
-        std::memcpy(a, b, sliceBytes);
-        std::memcpy(b, work, sliceBytes);
-    }
+    reverseBlocks(voxels, work, sliceBytes, nz);
 }
 
 // Back to a record of zero size (the file count stays), freeing both buffers.
