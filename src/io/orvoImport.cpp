@@ -87,6 +87,14 @@ const gdcm::DataSet* firstItemOf(const gdcm::DataSet& ds, const gdcm::Tag& tag)
     return &sq->GetItem(1).GetNestedDataSet();
 }
 
+// The first item of sequence `inner` inside the first item of `outer`; null
+// when either is missing or empty.
+const gdcm::DataSet* firstNestedItemOf(const gdcm::DataSet& ds, const gdcm::Tag& outer, const gdcm::Tag& inner)
+{
+    const gdcm::DataSet* group = firstItemOf(ds, outer);
+    return group == nullptr ? nullptr : firstItemOf(*group, inner);
+}
+
 // What sortFunc compares, taken from one data set.
 // A file lacking an element sorts after the files that carry it, so that a
 // DICOMDIR or another non-image file does not take the place of the first slice.
@@ -968,10 +976,7 @@ bool Import::SizeAndAllocate(const std::string& filename, const gdcm::Image& ima
 bool Import::GetSpacingValuesFromSequence(const gdcm::DataSet& dataset, const gdcm::Tag& sequence,
                                           DCMDataType* data)
 {
-    const gdcm::DataSet* group = firstItemOf(dataset, sequence);
-    if (group == nullptr)
-        return false;
-    const gdcm::DataSet* measures = firstItemOf(*group, kPixelMeasures);
+    const gdcm::DataSet* measures = firstNestedItemOf(dataset, sequence, kPixelMeasures);
     if (measures == nullptr)
         return false;
     gdcm::Attribute<0x0028, 0x0030> pixelSpacing = {};    // Pixel Spacing (row, column), mm
@@ -989,10 +994,7 @@ bool Import::GetSpacingValuesFromSequence(const gdcm::DataSet& dataset, const gd
 bool Import::GetInterceptSlopeValueFromSequence(const gdcm::DataSet& dataset,
                                                 const gdcm::Tag& sequence, DCMDataType* data)
 {
-    const gdcm::DataSet* group = firstItemOf(dataset, sequence);
-    if (group == nullptr)
-        return false;
-    const gdcm::DataSet* transform = firstItemOf(*group, kPixelValueTransformation);
+    const gdcm::DataSet* transform = firstNestedItemOf(dataset, sequence, kPixelValueTransformation);
     if (transform == nullptr)
         return false;
     gdcm::Attribute<0x0028, 0x1052> intercept = {};  // Rescale Intercept
