@@ -1,6 +1,6 @@
-// The main window with access to the controls of the view commands, and each
-// control's event sent the way the toolkit sends it: through the control's own
-// event handler, where the layout connected the controller's handler.
+// The main window with access to the controls of the view commands; their
+// events are sent with the helpers of syntheticEvents.h, through each
+// control's own handler, where the layout connected the controller's.
 #ifndef ORVO_TEST_VIEWCMDS_COMMAND_WINDOW_H
 #define ORVO_TEST_VIEWCMDS_COMMAND_WINDOW_H
 
