@@ -15,17 +15,6 @@
 #include "syntheticDicom.h"
 #include "wxGLVolumeRender.h"
 
-void pumpEvents(int ms)
-{
-    const wxLongLong end = wxGetLocalTimeMillis() + ms;
-    do {
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
-        wxTheApp->ProcessIdle();
-        wxMilliSleep(2);
-    } while (wxGetLocalTimeMillis() < end);
-}
-
 void BenchWindow::command(int id)
 {
     wxCommandEvent event(wxEVT_MENU, id);

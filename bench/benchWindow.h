@@ -10,13 +10,12 @@
 #include <wx/gauge.h>
 
 #include "ORVOMainWindow.h"
+#include "guiSupport.h"
 
 class ControlVolume;
 class Interactions;
 class wxGLVolumeRender;
 
-// Dispatches pending events and idle handlers for at least `ms` milliseconds.
-void pumpEvents(int ms);
 
 // The main window with its commands and parts within reach. Closing it is a
 // no-op (the program's close handler ends the process).

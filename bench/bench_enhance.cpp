@@ -13,31 +13,7 @@
 
 namespace {
 
-const unsigned DIM_X = 256, DIM_Y = 256, DIM_Z = 176;
-
-// A head-like phantom: a dark, slightly noisy field around an ellipsoid of
-// tissue whose brightness varies smoothly, with noise; 12-bit values.
-std::vector<char> headPhantom()
-{
-    std::vector<char> bytes(size_t(DIM_X) * DIM_Y * DIM_Z * 2);
-    std::mt19937 random(7);
-    std::normal_distribution<float> noise(0.0f, 40.0f);
-    size_t i = 0;
-    for (unsigned z = 0; z < DIM_Z; ++z)
-        for (unsigned y = 0; y < DIM_Y; ++y)
-            for (unsigned x = 0; x < DIM_X; ++x, ++i) {
-                const float dx = (x - 128.0f) / 100.0f, dy = (y - 128.0f) / 115.0f, dz = (z - 88.0f) / 80.0f;
-                const float r = std::sqrt(dx * dx + dy * dy + dz * dz);
-                float v = 0.0f;
-                if (r < 1.0f)
-                    v = 1200.0f + 900.0f * std::sin(6.0f * r) * std::cos(0.05f * x) + noise(random);
-                else
-                    v = std::fabs(noise(random)) * 0.3f;
-                const uint16_t word = static_cast<uint16_t>(std::min(4095.0f, std::max(0.0f, v)));
-                std::memcpy(&bytes[2 * i], &word, 2);
-            }
-    return bytes;
-}
+const unsigned DIM_X = HEAD_DIM[0], DIM_Y = HEAD_DIM[1], DIM_Z = HEAD_DIM[2];
 
 // Every 16-bit word equally likely: the widest histogram the tables can meet.
 std::vector<char> uniformWords()
@@ -81,14 +57,14 @@ void runEnhance(benchmark::State& state, const std::vector<char>& source, UINT16
 
 void BM_EnhanceHead16(benchmark::State& state)
 {
-    static const std::vector<char> source = headPhantom();
+    static const std::vector<char> source = headPhantomWords();
     runEnhance(state, source, 12, 1.0f, 0.0f);
 }
 BENCHMARK(BM_EnhanceHead16)->Unit(benchmark::kMillisecond);
 
 void BM_EnhanceHead16Rescaled(benchmark::State& state)
 {
-    static const std::vector<char> source = headPhantom();
+    static const std::vector<char> source = headPhantomWords();
     runEnhance(state, source, 12, 1.37f, -25.5f);
 }
 BENCHMARK(BM_EnhanceHead16Rescaled)->Unit(benchmark::kMillisecond);
@@ -103,7 +79,7 @@ BENCHMARK(BM_EnhanceUniform16)->Unit(benchmark::kMillisecond);
 // One plain pass over the same buffer, for scale: the floor any pass pays.
 void BM_CopyPass16(benchmark::State& state)
 {
-    static const std::vector<char> source = headPhantom();
+    static const std::vector<char> source = headPhantomWords();
     std::vector<char> work(source.size());
     for (auto _ : state) {
         std::memcpy(work.data(), source.data(), source.size());

@@ -190,10 +190,7 @@ const std::string& syntheticDir()
         Series()
         {
             dir = benchScratchDir("import-256x256x176");
-            synthetic::SeriesOptions o;
-            o.columns = 256;
-            o.rows = 256;
-            o.slices = 176;
+            synthetic::SeriesOptions o = synthetic::seriesOf(256, 256, 176);
             o.pixelSpacing[0] = o.pixelSpacing[1] = 1.0;
             o.sliceThickness = 1.0;
             o.value = [](unsigned x, unsigned y, unsigned z) {

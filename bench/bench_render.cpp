@@ -34,30 +34,13 @@
 
 namespace {
 
-const unsigned DIM_X = 256, DIM_Y = 256, DIM_Z = 176;
+const unsigned DIM_X = HEAD_DIM[0], DIM_Y = HEAD_DIM[1], DIM_Z = HEAD_DIM[2];
 const int VIEW_SIZE = 600;  // pixels
 
-// A head-like volume: a dark, slightly noisy field around nested ellipsoids of
-// tissue whose brightness varies smoothly, with noise; 12-bit values.
+// The benchmarks' head phantom as an enhanced record.
 void fillHead(DCMDataType& record, std::vector<char>& voxels)
 {
-    voxels.assign(size_t(DIM_X) * DIM_Y * DIM_Z * 2, 0);
-    std::mt19937 random(7);
-    std::normal_distribution<float> noise(0.0f, 40.0f);
-    size_t i = 0;
-    for (unsigned z = 0; z < DIM_Z; ++z)
-        for (unsigned y = 0; y < DIM_Y; ++y)
-            for (unsigned x = 0; x < DIM_X; ++x, ++i) {
-                const float dx = (x - 128.0f) / 100.0f, dy = (y - 128.0f) / 115.0f, dz = (z - 88.0f) / 80.0f;
-                const float r = std::sqrt(dx * dx + dy * dy + dz * dz);
-                float v;
-                if (r < 1.0f)
-                    v = 1200.0f + 900.0f * std::sin(6.0f * r) * std::cos(0.05f * x) + noise(random);
-                else
-                    v = std::fabs(noise(random)) * 0.3f;
-                const uint16_t word = static_cast<uint16_t>(std::min(4095.0f, std::max(0.0f, v)));
-                std::memcpy(&voxels[2 * i], &word, 2);
-            }
+    voxels = headPhantomWords();
     record.dim[0] = DIM_X;
     record.dim[1] = DIM_Y;
     record.dim[2] = DIM_Z;

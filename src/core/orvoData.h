@@ -43,4 +43,14 @@ typedef struct _Point3D {
     UINT8 flag = 0;
 } Point3D;
 
+// A point with only its position set (the rest as a fresh Point3D has it).
+inline Point3D point3DAt(float vx, float vy, float vz)
+{
+    Point3D point;
+    point.vx = vx;
+    point.vy = vy;
+    point.vz = vz;
+    return point;
+}
+
 #endif

@@ -71,39 +71,55 @@ inline void neighbours(UINT32 k, UINT32 n, size_t stride, size_t* before, size_t
     *after = k + 1 < n ? stride : 0;
 }
 
-// [1 2 1] / 4 along `axis`, the ends repeated, from `in` into `out`. The
-// loops run along x innermost whatever the axis, so memory is read in order
-// (a line-by-line walk along z would miss the cache on every voxel).
-void blurAxis(const std::vector<float>& in, std::vector<float>& out, const UINT32 dim[3], int axis, UINT32 z0,
-              UINT32 z1)
+// Runs a three-tap filter along `axis` over every row of x, from `in` into
+// `out`: `alongX(src, dst, row)` filters a row along x itself; otherwise
+// `across(before, src, after, dst, row)` combines the row with the rows on
+// either side of it (the ends repeated). The loops run along x innermost
+// whatever the axis, so memory is read in order (a line-by-line walk along z
+// would miss the cache on every voxel).
+template <class T, class AlongX, class Across>
+void filterAxis(const std::vector<T>& in, std::vector<T>& out, const UINT32 dim[3], int axis, AlongX alongX,
+                Across across)
 {
     const size_t row = dim[0], plane = size_t(dim[0]) * dim[1];
-    size_t i = z0 * plane;
-    for (UINT32 z = z0; z < z1; ++z)
-        for (UINT32 y = 0; y < dim[1]; ++y, i += row) {
-            const float* src = &in[i];
-            float* dst = &out[i];
-            if (axis == 0) {
-                if (row < 2) {
-                    dst[0] = src[0];
+    forSlabs(dim[2], in.size(), [&](UINT32 z0, UINT32 z1) {
+        size_t i = z0 * plane;
+        for (UINT32 z = z0; z < z1; ++z)
+            for (UINT32 y = 0; y < dim[1]; ++y, i += row) {
+                const T* src = &in[i];
+                T* dst = &out[i];
+                if (axis == 0) {
+                    alongX(src, dst, row);
                     continue;
                 }
-                dst[0] = 0.25f * (3.0f * src[0] + src[1]);
-                for (size_t x = 1; x + 1 < row; ++x)
-                    dst[x] = 0.25f * (src[x - 1] + 2.0f * src[x] + src[x + 1]);
-                dst[row - 1] = 0.25f * (src[row - 2] + 3.0f * src[row - 1]);
-                continue;
+                size_t back, ahead;
+                if (axis == 1)
+                    neighbours(y, dim[1], row, &back, &ahead);
+                else
+                    neighbours(z, dim[2], plane, &back, &ahead);
+                across(src - back, src, src + ahead, dst, row);
             }
-            size_t back, ahead;
-            if (axis == 1)
-                neighbours(y, dim[1], row, &back, &ahead);
-            else
-                neighbours(z, dim[2], plane, &back, &ahead);
-            const float* before = src - back;
-            const float* after = src + ahead;
-            for (size_t x = 0; x < row; ++x)
-                dst[x] = 0.25f * (before[x] + 2.0f * src[x] + after[x]);
+    });
+}
+
+// [1 2 1] / 4 along `axis`, the ends repeated, from `in` into `out`.
+void blurAxis(const std::vector<float>& in, std::vector<float>& out, const UINT32 dim[3], int axis)
+{
+    auto alongX = [](const float* src, float* dst, size_t row) {
+        if (row < 2) {
+            dst[0] = src[0];
+            return;
         }
+        dst[0] = 0.25f * (3.0f * src[0] + src[1]);
+        for (size_t x = 1; x + 1 < row; ++x)
+            dst[x] = 0.25f * (src[x - 1] + 2.0f * src[x] + src[x + 1]);
+        dst[row - 1] = 0.25f * (src[row - 2] + 3.0f * src[row - 1]);
+    };
+    auto across = [](const float* before, const float* src, const float* after, float* dst, size_t row) {
+        for (size_t x = 0; x < row; ++x)
+            dst[x] = 0.25f * (before[x] + 2.0f * src[x] + after[x]);
+    };
+    filterAxis(in, out, dim, axis, alongX, across);
 }
 
 uint8_t toByte(float f)
@@ -113,49 +129,33 @@ uint8_t toByte(float f)
 }
 
 // The largest of each voxel and its two neighbours along `axis`, from `in`
-// into `out` (x innermost, as blurAxis).
-void maxAxis(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, const UINT32 dim[3], int axis, UINT32 z0,
-             UINT32 z1)
+// into `out`.
+void maxAxis(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, const UINT32 dim[3], int axis)
 {
-    const size_t row = dim[0], plane = size_t(dim[0]) * dim[1];
-    size_t i = z0 * plane;
-    for (UINT32 z = z0; z < z1; ++z)
-        for (UINT32 y = 0; y < dim[1]; ++y, i += row) {
-            const uint8_t* src = &in[i];
-            uint8_t* dst = &out[i];
-            if (axis == 0) {
-                for (size_t x = 0; x < row; ++x) {
-                    uint8_t m = src[x];
-                    if (x > 0)
-                        m = std::max(m, src[x - 1]);
-                    if (x + 1 < row)
-                        m = std::max(m, src[x + 1]);
-                    dst[x] = m;
-                }
-                continue;
-            }
-            size_t back, ahead;
-            if (axis == 1)
-                neighbours(y, dim[1], row, &back, &ahead);
-            else
-                neighbours(z, dim[2], plane, &back, &ahead);
-            const uint8_t* before = src - back;
-            const uint8_t* after = src + ahead;
-            for (size_t x = 0; x < row; ++x)
-                dst[x] = std::max(std::max(before[x], src[x]), after[x]);
+    auto alongX = [](const uint8_t* src, uint8_t* dst, size_t row) {
+        for (size_t x = 0; x < row; ++x) {
+            uint8_t m = src[x];
+            if (x > 0)
+                m = std::max(m, src[x - 1]);
+            if (x + 1 < row)
+                m = std::max(m, src[x + 1]);
+            dst[x] = m;
         }
+    };
+    auto across = [](const uint8_t* before, const uint8_t* src, const uint8_t* after, uint8_t* dst, size_t row) {
+        for (size_t x = 0; x < row; ++x)
+            dst[x] = std::max(std::max(before[x], src[x]), after[x]);
+    };
+    filterAxis(in, out, dim, axis, alongX, across);
 }
 
 // Dilates `v` by one voxel along every axis (3 x 3 x 3 maximum), in place.
 void dilate(std::vector<uint8_t>& v, const UINT32 dim[3])
 {
     std::vector<uint8_t> scratch(v.size());
-    auto pass = [&](const std::vector<uint8_t>& in, std::vector<uint8_t>& out, int axis) {
-        forSlabs(dim[2], v.size(), [&](UINT32 z0, UINT32 z1) { maxAxis(in, out, dim, axis, z0, z1); });
-    };
-    pass(v, scratch, 0);
-    pass(scratch, v, 1);
-    pass(v, scratch, 2);
+    maxAxis(v, scratch, dim, 0);
+    maxAxis(scratch, v, dim, 1);
+    maxAxis(v, scratch, dim, 2);
     v.swap(scratch);
 }
 
@@ -187,8 +187,7 @@ bool buildGradientVolume(const DCMDataType& data, GradientVolume* out)
         std::vector<float> scratch(voxels);
         for (int axis = 0; axis < 3; ++axis)
             for (int pass = blurPasses(space[axis], sigmaMm); pass > 0; --pass) {
-                forSlabs(dim[2], voxels,
-                         [&](UINT32 z0, UINT32 z1) { blurAxis(smooth, scratch, dim, axis, z0, z1); });
+                blurAxis(smooth, scratch, dim, axis);
                 smooth.swap(scratch);
             }
     }

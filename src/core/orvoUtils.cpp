@@ -2,19 +2,6 @@
 
 #include <cmath>
 
-namespace {
-
-Point3D positionOnly(float vx, float vy, float vz)
-{
-    Point3D point;
-    point.vx = vx;
-    point.vy = vy;
-    point.vz = vz;
-    return point;
-}
-
-}  // namespace
-
 void Utils::voxelizeLine(Point3D p1, Point3D p2, std::vector<Point3D>* point_list,
                          const UINT32 dim[3])
 {
@@ -40,14 +27,14 @@ void Utils::voxelizeLine(Point3D p1, Point3D p2, std::vector<Point3D>* point_lis
     }
 
     if (n == 0) {
-        point_list->push_back(positionOnly(p1.vx, p1.vy, p1.vz));
+        point_list->push_back(point3DAt(p1.vx, p1.vy, p1.vz));
         return;
     }
     const float nf = static_cast<float>(n);
     point_list->reserve(point_list->size() + n + 1);
     for (UINT32 i = 0; i <= n; ++i) {
         const float fi = static_cast<float>(i);
-        point_list->push_back(positionOnly(p1.vx + fi * d[0] / nf, p1.vy + fi * d[1] / nf,
+        point_list->push_back(point3DAt(p1.vx + fi * d[0] / nf, p1.vy + fi * d[1] / nf,
                                            p1.vz + fi * d[2] / nf));
     }
 }

@@ -6,10 +6,7 @@
 
 Vector Vector_NewVector(float x, float y, float z)
 {
-    Vector v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
+    Vector v = {x, y, z};
     return v;
 }
 

@@ -85,18 +85,8 @@ bool ControlVolume::LoadControlVolume()
     ++uploadCount;
     if (!orvoGL::makeCurrent())
         return true;
-    glEnable(GL_TEXTURE_3D);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_3D, controlVolumeTextureID);
-    orvoGL::reportError("ControlVolume::LoadControlVolume() glBindTexture: ");
-
     // Marks are codes, never to be blended between voxels.
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    orvoGL::bindVolume(GL_TEXTURE2, controlVolumeTextureID, GL_NEAREST, "ControlVolume::LoadControlVolume() ");
 
     const size_t voxels = static_cast<size_t>(data->dim[0]) * data->dim[1] * data->dim[2];
     if (voxels == 0 || data->controlVolume == nullptr || voxels > buffer_size)

@@ -95,6 +95,9 @@ public:
     const std::list<LineList>& getLINE() const { return LINE; }
 
 private:
+    // Appends an unplaced point labelled `label` under `root` to `list`.
+    wxTreeItemId addPoint(std::list<PointList>& list, const wxTreeItemId& root, const wxString& label);
+
     DCMDataType* data;
     GLuint controlVolumeTextureID;
     std::list<PointList> POI;

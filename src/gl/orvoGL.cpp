@@ -47,30 +47,53 @@ bool reportError(const std::string& where)
     return true;
 }
 
-void printShaderInfoLog(GLuint shader)
+void setVolumeParameters(GLint filter)
+{
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+}
+
+void bindVolume(GLenum unit, GLuint texture, GLint filter, const std::string& where)
+{
+    glEnable(GL_TEXTURE_3D);
+    glActiveTexture(unit);
+    glBindTexture(GL_TEXTURE_3D, texture);
+    reportError(where + "glBindTexture: ");
+    setVolumeParameters(filter);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+}
+
+namespace {
+
+// Prints the info log of a shader or program, read with the matching pair of
+// GL calls, with the format "\n%s" when there is one.
+template <class GetLength, class GetLog>
+void printInfoLog(GLuint object, GetLength getLength, GetLog getLog)
 {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getLength(object, GL_INFO_LOG_LENGTH, &length);
     if (length <= 0)
         return;
     std::vector<GLchar> log(static_cast<size_t>(length) + 1, 0);
     GLsizei written = 0;
-    glGetShaderInfoLog(shader, length, &written, log.data());
+    getLog(object, length, &written, log.data());
     std::printf("\n%s", log.data());
     std::fflush(stdout);
 }
 
+}  // namespace
+
+void printShaderInfoLog(GLuint shader)
+{
+    printInfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+}
+
 void printProgramInfoLog(GLuint program)
 {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0)
-        return;
-    std::vector<GLchar> log(static_cast<size_t>(length) + 1, 0);
-    GLsizei written = 0;
-    glGetProgramInfoLog(program, length, &written, log.data());
-    std::printf("\n%s", log.data());
-    std::fflush(stdout);
+    printInfoLog(program, glGetProgramiv, glGetProgramInfoLog);
 }
 
 }  // namespace orvoGL

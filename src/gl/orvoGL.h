@@ -23,6 +23,15 @@ typedef bool (*ContextProvider)();
 void setContextProvider(ContextProvider provider);
 bool makeCurrent();
 
+// Parameters of the bound 3D texture: read with `filter` (GL_LINEAR or
+// GL_NEAREST), clamped at its faces.
+void setVolumeParameters(GLint filter);
+
+// Makes `texture` the 3D texture of `unit` (GL_TEXTURE0 + n), with
+// setVolumeParameters(filter) and texels that replace the fragment colour; a
+// bind error is reported after `where`.
+void bindVolume(GLenum unit, GLuint texture, GLint filter, const std::string& where);
+
 // Drains the GL error queue. On an error, prints `where` followed by the GLU
 // text of the first error to standard output, one line, and returns true.
 bool reportError(const std::string& where);

@@ -80,30 +80,27 @@ bool eraseEntry(std::list<Entry>& entries, const wxTreeItemId& id)
 // Objects
 // ---------------------------------------------------------------------------
 
-wxTreeItemId ControlVolume::addPOR()
+wxTreeItemId ControlVolume::addPoint(std::list<PointList>& list, const wxTreeItemId& root, const wxString& label)
 {
-    if (!tree_ctrl || !POR_root.IsOk())
+    if (!tree_ctrl || !root.IsOk())
         return wxTreeItemId();
     PointList entry;
     entry.coords = unplacedPoint();
-    entry.node_id = tree_ctrl->AppendItem(POR_root, _("Click the 3D reference point"));
-    POR.push_back(entry);
+    entry.node_id = tree_ctrl->AppendItem(root, label);
+    list.push_back(entry);
     tree_ctrl->ExpandAll();
     calcMeasurementsGrid();
     return entry.node_id;
 }
 
+wxTreeItemId ControlVolume::addPOR()
+{
+    return addPoint(POR, POR_root, _("Click the 3D reference point"));
+}
+
 wxTreeItemId ControlVolume::addPOI()
 {
-    if (!tree_ctrl || !POI_root.IsOk())
-        return wxTreeItemId();
-    PointList entry;
-    entry.coords = unplacedPoint();
-    entry.node_id = tree_ctrl->AppendItem(POI_root, _("Click the 3D interest point"));
-    POI.push_back(entry);
-    tree_ctrl->ExpandAll();
-    calcMeasurementsGrid();
-    return entry.node_id;
+    return addPoint(POI, POI_root, _("Click the 3D interest point"));
 }
 
 wxTreeItemId ControlVolume::addLINE()

@@ -2,21 +2,6 @@
 
 #include "orvoGL.h"
 
-namespace {
-
-// Parameters of a 3D texture read with (`filter`) GL_LINEAR or GL_NEAREST,
-// clamped at its faces; the texture must be bound.
-void setVolumeParameters(GLint filter)
-{
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-}
-
-}  // namespace
-
 Volume::Volume(DCMDataType* data, GLuint volumeTextureID) : data(data), volumeTextureID(volumeTextureID)
 {
     LoadImageVolumeDetails();
@@ -61,7 +46,7 @@ void Volume::updateSkipDistances(float noiseThreshold)
     glActiveTexture(GL_TEXTURE0 + EMPTYSPACE3D);
     glBindTexture(GL_TEXTURE_3D, gridTextureID);
     // One value per block, never blended with its neighbours.
-    setVolumeParameters(GL_NEAREST);
+    orvoGL::setVolumeParameters(GL_NEAREST);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage3D(GL_TEXTURE_3D, 0, GL_LUMINANCE8, grid.blocks[0], grid.blocks[1], grid.blocks[2], 0, GL_LUMINANCE,
                  GL_UNSIGNED_BYTE, distances.data());
@@ -75,7 +60,7 @@ void Volume::loadGradientVolume()
         return;
     glActiveTexture(GL_TEXTURE0 + GRADIENT3D);
     glBindTexture(GL_TEXTURE_3D, gradientTextureID);
-    setVolumeParameters(GL_LINEAR);
+    orvoGL::setVolumeParameters(GL_LINEAR);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, gradient.dim[0], gradient.dim[1], gradient.dim[2], 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, gradient.texels.data());
@@ -91,17 +76,7 @@ int Volume::LoadImageVolume()
         glDeleteTextures(1, &volumeTextureID);
         orvoGL::reportError("Volume::LoadImageVolume() glDeleteTextures: ");
     }
-    glEnable(GL_TEXTURE_3D);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_3D, volumeTextureID);
-    orvoGL::reportError("Volume::LoadImageVolume() glBindTexture: ");
-
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    orvoGL::bindVolume(GL_TEXTURE1, volumeTextureID, GL_LINEAR, "Volume::LoadImageVolume() ");
 
     // A record of zero size (an unusable series) or without voxels has nothing to send.
     const GLsizei w = static_cast<GLsizei>(data->dim[0]);

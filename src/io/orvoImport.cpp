@@ -68,6 +68,16 @@ bool readElement(const gdcm::DataSet& ds, A& attribute)
     return true;
 }
 
+// Element (group, element) into `target` when readElement accepts it;
+// `target` keeps its value otherwise.
+template <uint16_t Group, uint16_t Element, class T>
+void readInto(const gdcm::DataSet& ds, T& target)
+{
+    gdcm::Attribute<Group, Element> attribute = {};
+    if (readElement(ds, attribute))
+        target = attribute.GetValue();
+}
+
 // The nested data set of item 1 of the sequence `tag` in `ds`, or null.
 const gdcm::DataSet* firstItemOf(const gdcm::DataSet& ds, const gdcm::Tag& tag)
 {
@@ -77,6 +87,14 @@ const gdcm::DataSet* firstItemOf(const gdcm::DataSet& ds, const gdcm::Tag& tag)
     if (!sq || sq->GetNumberOfItems() < 1)
         return nullptr;
     return &sq->GetItem(1).GetNestedDataSet();
+}
+
+// The first item of sequence `inner` inside the first item of `outer`; null
+// when either is missing or empty.
+const gdcm::DataSet* firstNestedItemOf(const gdcm::DataSet& ds, const gdcm::Tag& outer, const gdcm::Tag& inner)
+{
+    const gdcm::DataSet* group = firstItemOf(ds, outer);
+    return group == nullptr ? nullptr : firstItemOf(*group, inner);
 }
 
 // What sortFunc compares, taken from one data set.
@@ -362,32 +380,31 @@ void reverseWithinRows(char* voxels, size_t esize, size_t nx, size_t ny, size_t 
     }
 }
 
+// Reverses the order of `count` blocks of `blockBytes` each, through `work`
+// (at least one block).
+void reverseBlocks(char* blocks, char* work, size_t blockBytes, size_t count)
+{
+    for (size_t i = 0; i < count / 2; ++i) {
+        char* a = blocks + i * blockBytes;
+        char* b = blocks + (count - 1 - i) * blockBytes;
+        std::memcpy(work, a, blockBytes);
+        std::memcpy(a, b, blockBytes);
+        std::memcpy(b, work, blockBytes);
+    }
+}
+
 void reverseRows(char* voxels, char* work, size_t esize, size_t nx, size_t ny, size_t nz)
 {
     if (ny < 2)
         return;
     const size_t rowBytes = nx * esize;
-    for (size_t z = 0; z < nz; ++z) {
-        char* slice = voxels + z * ny * rowBytes;
-        for (size_t y = 0; y < ny / 2; ++y) {
-            char* a = slice + y * rowBytes;
-            char* b = slice + (ny - 1 - y) * rowBytes;
-            std::memcpy(work, a, rowBytes);
-            std::memcpy(a, b, rowBytes);
-            std::memcpy(b, work, rowBytes);
-        }
-    }
+    for (size_t z = 0; z < nz; ++z)
+        reverseBlocks(voxels + z * ny * rowBytes, work, rowBytes, ny);
 }
 
 void reverseSlices(char* voxels, char* work, size_t sliceBytes, size_t nz)
 {
-    for (size_t z = 0; z < nz / 2; ++z) {
-        char* a = voxels + z * sliceBytes;
-        char* b = voxels + (nz - 1 - z) * sliceBytes;
-        std::memcpy(work, a, sliceBytes);
-        std::memcpy(a, b, sliceBytes);
-        std::memcpy(b, work, sliceBytes);
-    }
+    reverseBlocks(voxels, work, sliceBytes, nz);
 }
 
 // Back to a record of zero size (the file count stays), freeing both buffers.
@@ -892,25 +909,15 @@ void Import::ReadHeaderFields(const gdcm::DataSet& ds, const gdcm::Image& image,
 
 void Import::ReadIdentity(const gdcm::DataSet& ds, DCMDataType* data)
 {
-    gdcm::Attribute<0x0010, 0x0010> patientName = {};        // Patient's Name
-    if (readElement(ds, patientName))
-        data->patient = patientName.GetValue();
-    gdcm::Attribute<0x0020, 0x000E> seriesUID = {};          // Series Instance UID
-    if (readElement(ds, seriesUID))
-        data->series_UID = seriesUID.GetValue();
-    gdcm::Attribute<0x0008, 0x103E> seriesDescription = {};  // Series Description
-    if (readElement(ds, seriesDescription))
-        data->series_description = seriesDescription.GetValue();
+    readInto<0x0010, 0x0010>(ds, data->patient);             // Patient's Name
+    readInto<0x0020, 0x000E>(ds, data->series_UID);          // Series Instance UID
+    readInto<0x0008, 0x103E>(ds, data->series_description);  // Series Description
 }
 
 void Import::ReadImageSize(const gdcm::DataSet& ds, DCMDataType* data)
 {
-    gdcm::Attribute<0x0028, 0x0011> columns = {};            // Columns
-    if (readElement(ds, columns))
-        data->dim[0] = columns.GetValue();
-    gdcm::Attribute<0x0028, 0x0010> rows = {};               // Rows
-    if (readElement(ds, rows))
-        data->dim[1] = rows.GetValue();
+    readInto<0x0028, 0x0011>(ds, data->dim[0]);  // Columns
+    readInto<0x0028, 0x0010>(ds, data->dim[1]);  // Rows
     gdcm::Attribute<0x0028, 0x0008> numberOfFrames = {};     // Number of Frames
     if (readElement(ds, numberOfFrames)) {
         data->dim[2] = static_cast<UINT32>(numberOfFrames.GetValue());
@@ -925,18 +932,10 @@ void Import::ReadImageSize(const gdcm::DataSet& ds, DCMDataType* data)
 
 void Import::ReadPixelDescription(const gdcm::DataSet& ds, DCMDataType* data)
 {
-    gdcm::Attribute<0x0028, 0x0100> bitsAllocated = {};      // Bits Allocated
-    if (readElement(ds, bitsAllocated))
-        data->bits_allocated = bitsAllocated.GetValue();
-    gdcm::Attribute<0x0028, 0x0101> bitsStored = {};         // Bits Stored
-    if (readElement(ds, bitsStored))
-        data->bits_stored = bitsStored.GetValue();
-    gdcm::Attribute<0x0028, 0x0102> highBit = {};            // High Bit
-    if (readElement(ds, highBit))
-        data->highbit = highBit.GetValue();
-    gdcm::Attribute<0x0028, 0x0103> pixelRepresentation = {};  // Pixel Representation
-    if (readElement(ds, pixelRepresentation))
-        data->pf = pixelRepresentation.GetValue();
+    readInto<0x0028, 0x0100>(ds, data->bits_allocated);  // Bits Allocated
+    readInto<0x0028, 0x0101>(ds, data->bits_stored);     // Bits Stored
+    readInto<0x0028, 0x0102>(ds, data->highbit);         // High Bit
+    readInto<0x0028, 0x0103>(ds, data->pf);              // Pixel Representation
 }
 
 // Functional groups first, the top-level pair when both are there.
@@ -1030,10 +1029,7 @@ bool Import::SizeAndAllocate(const std::string& filename, const gdcm::Image& ima
 bool Import::GetSpacingValuesFromSequence(const gdcm::DataSet& dataset, const gdcm::Tag& sequence,
                                           DCMDataType* data)
 {
-    const gdcm::DataSet* group = firstItemOf(dataset, sequence);
-    if (group == nullptr)
-        return false;
-    const gdcm::DataSet* measures = firstItemOf(*group, kPixelMeasures);
+    const gdcm::DataSet* measures = firstNestedItemOf(dataset, sequence, kPixelMeasures);
     if (measures == nullptr)
         return false;
     gdcm::Attribute<0x0028, 0x0030> pixelSpacing = {};    // Pixel Spacing (row, column), mm
@@ -1051,10 +1047,7 @@ bool Import::GetSpacingValuesFromSequence(const gdcm::DataSet& dataset, const gd
 bool Import::GetInterceptSlopeValueFromSequence(const gdcm::DataSet& dataset,
                                                 const gdcm::Tag& sequence, DCMDataType* data)
 {
-    const gdcm::DataSet* group = firstItemOf(dataset, sequence);
-    if (group == nullptr)
-        return false;
-    const gdcm::DataSet* transform = firstItemOf(*group, kPixelValueTransformation);
+    const gdcm::DataSet* transform = firstNestedItemOf(dataset, sequence, kPixelValueTransformation);
     if (transform == nullptr)
         return false;
     gdcm::Attribute<0x0028, 0x1052> intercept = {};  // Rescale Intercept

@@ -20,6 +20,7 @@
 #include <wx/stopwatch.h>
 
 #include "glslDefs.h"
+#include "orvoChooseFile.h"
 #include "orvoDataFolder.h"
 #include "orvoEnhance.h"
 #include "orvoImport.h"
@@ -253,13 +254,10 @@ void ORVOMainWindow::OnButtonClick(wxCommandEvent& event)
 
 bool ORVOMainWindow::CommandImportDICOMFile()
 {
-    wxFileDialog dialog(this, _("Choose a DICOM file to open"), wxEmptyString, wxEmptyString,
-                        _("DICOM Files (*)|*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR,
-                        wxDefaultPosition, wxDefaultSize, wxT("filedlg"));
-    dialog.SetName(wxT("filedlg"));  // GTK's chooser ignores the name argument
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    return ImportDICOMFile(dialog.GetPath());
+    wxString path;
+    return chooseFile(this, _("Choose a DICOM file to open"), _("DICOM Files (*)|*"),
+                      wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR, wxT("filedlg"), &path) &&
+           ImportDICOMFile(path);
 }
 
 bool ORVOMainWindow::CommandImportDICOMDirectory()
@@ -276,14 +274,11 @@ bool ORVOMainWindow::CommandImportDICOMDirectory()
 
 bool ORVOMainWindow::CommandImportNIfTIFile()
 {
-    wxFileDialog dialog(this, _("Choose a NIfTI volume to open"), wxEmptyString, wxEmptyString,
-                        _("NIfTI volumes (*.nii;*.nii.gz)|*.nii;*.nii.gz|All files (*)|*"),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR, wxDefaultPosition, wxDefaultSize,
-                        wxT("niftidlg"));
-    dialog.SetName(wxT("niftidlg"));  // GTK's chooser ignores the name argument
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    return ImportNIfTIFile(dialog.GetPath());
+    wxString path;
+    return chooseFile(this, _("Choose a NIfTI volume to open"),
+                      _("NIfTI volumes (*.nii;*.nii.gz)|*.nii;*.nii.gz|All files (*)|*"),
+                      wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR, wxT("niftidlg"), &path) &&
+           ImportNIfTIFile(path);
 }
 
 // A non-forced close: the close handler then ends the process.

@@ -12,6 +12,7 @@
 #include <wx/msgdlg.h>
 
 #include "glslDefs.h"
+#include "orvoChooseFile.h"
 #include "orvoControlVolume.h"
 #include "orvoDataSet.h"
 #include "orvoInteractions.h"
@@ -76,13 +77,10 @@ bool ORVOMainWindow::saveORVOdata()
                      _("Saving data"), wxOK | wxCANCEL | wxICON_QUESTION, nullptr) != wxOK)
         return false;
     // No overwrite prompt: an existing data set of that name is replaced.
-    wxFileDialog dialog(this, _("Save Volume RAW data to directory (*.raw, *.ctr, *.grd *.tf)"), wxEmptyString,
-                        wxEmptyString, wxT("*"), wxFD_SAVE | wxFD_CHANGE_DIR, wxDefaultPosition, wxDefaultSize,
-                        wxT("filedlg"));
-    dialog.SetName(wxT("filedlg"));  // GTK's chooser ignores the name argument
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    return SaveORVOdataFiles(dialog.GetPath());
+    wxString path;
+    return chooseFile(this, _("Save Volume RAW data to directory (*.raw, *.ctr, *.grd *.tf)"), wxT("*"),
+                      wxFD_SAVE | wxFD_CHANGE_DIR, wxT("filedlg"), &path) &&
+           SaveORVOdataFiles(path);
 }
 
 // The path as typed is the base name: a typed extension is kept ("x.dat" gives
@@ -128,13 +126,10 @@ bool ORVOMainWindow::SaveORVOdataFiles(const wxString& path)
 
 bool ORVOMainWindow::openORVOdata()
 {
-    wxFileDialog dialog(this, _("Open ORVO data (*.dat files)"), wxEmptyString, wxEmptyString, wxT("*.dat"),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR, wxDefaultPosition, wxDefaultSize,
-                        wxT("filedlg"));
-    dialog.SetName(wxT("filedlg"));  // GTK's chooser ignores the name argument
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    return readORVOdata(dialog.GetPath());
+    wxString path;
+    return chooseFile(this, _("Open ORVO data (*.dat files)"), wxT("*.dat"),
+                      wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR, wxT("filedlg"), &path) &&
+           readORVOdata(path);
 }
 
 bool ORVOMainWindow::OpenORVOdataFile(const wxString& path)

@@ -200,21 +200,23 @@ TransferCanvas::PointType* TransferCanvas::FirstOf(ColorComponent channel)
     return nullptr;
 }
 
+void TransferCanvas::ResetList(PointType*& first, PointType*& last)
+{
+    FreeList(first, last);
+    first = NewPoint(pY2);
+    last = NewPoint(pYY1);
+    first->next = last;
+}
+
 bool TransferCanvas::ResetOpacityList()
 {
-    FreeList(first_opacity, last_opacity);
-    first_opacity = NewPoint(pY2);
-    last_opacity = NewPoint(pYY1);
-    first_opacity->next = last_opacity;
+    ResetList(first_opacity, last_opacity);
     return true;
 }
 
 bool TransferCanvas::ResetGrayScaleList()
 {
-    FreeList(first_gray, last_gray);
-    first_gray = NewPoint(pY2);
-    last_gray = NewPoint(pYY1);
-    first_gray->next = last_gray;
+    ResetList(first_gray, last_gray);
     return true;
 }
 

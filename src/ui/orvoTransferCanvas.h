@@ -91,6 +91,8 @@ private:
     PointType* NewPoint(wxPoint p);
     void SetPointPosition(PointType* point, wxPoint p);
     void FreeList(PointType*& first, PointType*& last);
+    // Replaces a curve by its two end points, pY2 and pYY1.
+    void ResetList(PointType*& first, PointType*& last);
     PointType* FirstOf(ColorComponent channel);
 
     RegionType WhatRegionContainPoint(wxPoint pt);

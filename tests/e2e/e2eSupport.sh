@@ -94,6 +94,27 @@ focus() {
     xdotool windowactivate --sync "$1" >/dev/null 2>&1 || fail "cannot activate window $1"
 }
 
+# expect_only_main_window WHEN: fails if any window but the main one is open
+# (a missing picture or a failed toolkit assertion shows a box of its own).
+expect_only_main_window() {
+    for id in $(xdotool search --onlyvisible --pid "$ORVO_PID" 2>/dev/null); do
+        name=$(xdotool getwindowname "$id" 2>/dev/null)
+        case "$name" in
+            "Volume Rendering" | orvo | "") ;;
+            *) fail "unexpected window \"$name\" $1" ;;
+        esac
+    done
+}
+
+# answer_box TITLE [KEY]: waits for the box TITLE (a pattern), answers it with
+# KEY (Return by default) and waits until it is gone.
+answer_box() {
+    box=$(wait_window "$1") || exit 1
+    focus "$box"
+    xdotool key "${2:-Return}"
+    wait_gone "$1"
+}
+
 # outer_size WINDOW-ID: prints "WIDTHxHEIGHT" of the window with the window
 # manager's frame, which is what the program asks for; waits until the
 # window manager has published the frame extents.

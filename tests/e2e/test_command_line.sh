@@ -86,13 +86,7 @@ echo "ok - an unknown option or two paths end with status 2 and the usage, befor
 start_in "$scratch/elsewhere" "$ORVO"
 win=$(wait_window "$MAIN") || exit 1
 wait_idle
-for id in $(xdotool search --onlyvisible --pid "$ORVO_PID" 2>/dev/null); do
-    name=$(xdotool getwindowname "$id" 2>/dev/null)
-    case "$name" in
-        "Volume Rendering" | orvo | "") ;;
-        *) fail "started from another folder: a window \"$name\" opened (missing pictures?)" ;;
-    esac
-done
+expect_only_main_window "started from another folder (missing pictures?)"
 expect_no_views "started without a path"
 echo "ok - started from another folder, the window opens with no box"
 close_main "started from another folder"

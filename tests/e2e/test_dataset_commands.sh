@@ -65,10 +65,7 @@ save_data_set() {
     wait_idle
     focus "$win"
     xdotool key ctrl+shift+s
-    box=$(wait_window "$QUESTION") || exit 1
-    focus "$box"
-    xdotool key Return
-    wait_gone "$QUESTION"
+    answer_box "$QUESTION"
     chooser=$(wait_window "$SAVE_CHOOSER") || exit 1
     focus "$chooser"
     sleep 0.3
@@ -91,24 +88,6 @@ wait_file() {
     done
 }
 
-# wait_idle: waits until the program has used no processor time for half a
-# second. Keys typed while it is still busy with a command (an import, say)
-# can be lost, so every keyboard step starts from an idle program.
-wait_idle() {
-    tries=$((E2E_TIMEOUT * 4))
-    last=-1
-    calm=0
-    while [ "$calm" -lt 2 ]; do
-        kill -0 "$ORVO_PID" 2>/dev/null || fail "the program ended while it was awaited"
-        [ "$tries" -gt 0 ] || fail "the program stayed busy for $E2E_TIMEOUT s"
-        ticks=$(awk '{ print $14 + $15 }' "/proc/$ORVO_PID/stat")
-        if [ "$ticks" = "$last" ]; then calm=$((calm + 1)); else calm=0; fi
-        last=$ticks
-        sleep 0.25
-        tries=$((tries - 1))
-    done
-}
-
 size_of() { wc -c <"$1" | tr -d ' '; }
 header_value() { sed -n "s/^$2://p" "$1" | tr -d '\r'; }
 
@@ -126,10 +105,7 @@ if [ -n "$data" ]; then
     wait_idle
     focus "$win"
     xdotool key ctrl+d
-    box=$(wait_window "$WARNING_BOX") || exit 1
-    focus "$box"
-    xdotool key Return
-    wait_gone "$WARNING_BOX"
+    answer_box "$WARNING_BOX"
     chooser=$(wait_window "$FOLDER_CHOOSER") || exit 1
     focus "$chooser"
     type_path_in_chooser "$data/axial-fieldmap-full"
@@ -184,10 +160,7 @@ echo "ok - a data set without its volume file is refused with a box"
 wait_idle
 focus "$win"
 xdotool key ctrl+shift+s
-box=$(wait_window "$QUESTION") || exit 1
-focus "$box"
-xdotool key Escape
-wait_gone "$QUESTION"
+answer_box "$QUESTION" Escape
 no_box_appears "$SAVE_CHOOSER" "cancelling the question"
 [ "$(ls "$scratch/saved" | wc -l)" = 3 ] || fail "a cancelled save wrote files"
 echo "ok - cancelling the question writes nothing"

@@ -39,11 +39,15 @@ open_file_chooser() {
 open_folder_chooser() {
     focus "$win"
     xdotool key ctrl+d
-    box=$(wait_window "$WARNING_BOX") || exit 1
-    focus "$box"
-    xdotool key Return
-    wait_gone "$WARNING_BOX"
+    answer_box "$WARNING_BOX"
     wait_window "$FOLDER_CHOOSER"
+}
+
+# type_folder_path PATH: PATH typed in the folder chooser that Ctrl+D opens.
+type_folder_path() {
+    chooser=$(open_folder_chooser) || exit 1
+    focus "$chooser"
+    type_path_in_chooser "$1"
 }
 
 # import_refused PATH WHAT: chooses PATH in the file chooser and expects the
@@ -52,11 +56,8 @@ import_refused() {
     chooser=$(open_file_chooser) || exit 1
     focus "$chooser"
     type_path_in_chooser "$1"
-    box=$(wait_window "$ERROR_BOX") || exit 1
+    answer_box "$ERROR_BOX"
     echo "ok - $2: the box \"Error reading DICOM file\" appears"
-    focus "$box"
-    xdotool key Return
-    wait_gone "$ERROR_BOX"
     wait_gone "$FILE_CHOOSER"
     expect_alive "$2"
     [ "$(working_dir)" = "$(cd "$(dirname "$1")" && pwd -P)" ] ||
@@ -69,9 +70,7 @@ import_refused() {
 # could be read must come, and OK closes it. Either way the program goes on
 # working in that folder.
 import_folder() {
-    chooser=$(open_folder_chooser) || exit 1
-    focus "$chooser"
-    type_path_in_chooser "$1"
+    type_folder_path "$1"
     wait_gone "$FOLDER_CHOOSER"
     if [ "${3:-}" = empty ]; then
         box=$(wait_window "$WARNING_BOX") || exit 1
@@ -132,9 +131,7 @@ if [ -n "$data" ]; then
     import_folder "$data/axial-fieldmap-full" "a real series of slices"
 
     # Slices missing: the import goes through, then the spacing box.
-    chooser=$(open_folder_chooser) || exit 1
-    focus "$chooser"
-    type_path_in_chooser "$data/axial-fieldmap"
+    type_folder_path "$data/axial-fieldmap"
     box=$(wait_window "$SPACING_BOX") || exit 1
     screenshot "$E2E_LOG/irregular-spacing.png"
     focus "$box"
@@ -149,9 +146,7 @@ if [ -n "$data" ]; then
     for s in axial-fieldmap-full sagittal-epi-classic; do
         for f in "$data/$s"/*; do cp "$f" "$scratch/study/$s-$(basename "$f")"; done
     done
-    chooser=$(open_folder_chooser) || exit 1
-    focus "$chooser"
-    type_path_in_chooser "$scratch/study"
+    type_folder_path "$scratch/study"
     dialog=$(wait_window "$SERIES_DIALOG") || exit 1
     focus "$dialog"
     xdotool key Escape
@@ -159,9 +154,7 @@ if [ -n "$data" ]; then
     expect_alive "cancelling the series choice"
     echo "ok - two series in one folder: \"Choose a series\" appears; Cancel imports nothing"
 
-    chooser=$(open_folder_chooser) || exit 1
-    focus "$chooser"
-    type_path_in_chooser "$scratch/study"
+    type_folder_path "$scratch/study"
     dialog=$(wait_window "$SERIES_DIALOG") || exit 1
     screenshot "$E2E_LOG/choose-series.png"
     focus "$dialog"

@@ -9,18 +9,6 @@ ORVO=$1
 . "$(dirname "$0")/e2eSupport.sh"
 MAIN='^Volume Rendering$'
 
-# No window but the main one may open at start-up: a missing picture or a
-# failed toolkit assertion would show a box of its own.
-expect_only_main_window() {
-    for id in $(xdotool search --onlyvisible --pid "$ORVO_PID" 2>/dev/null); do
-        name=$(xdotool getwindowname "$id" 2>/dev/null)
-        case "$name" in
-            "Volume Rendering" | orvo | "") ;;
-            *) fail "unexpected window \"$name\" at start-up" ;;
-        esac
-    done
-}
-
 expect_exit_1() {
     wait_exit
     [ "$ORVO_STATUS" = 1 ] || fail "$1: exit status $ORVO_STATUS, expected 1"
@@ -41,7 +29,7 @@ least=$(xprop -id "$win" WM_NORMAL_HINTS | sed -n 's/.*minimum size: \([0-9]*\) 
 inside=$(client_region "$win" | cut -d+ -f1)
 [ -n "$least" ] && [ "$least" = "$inside" ] || fail "opens at $inside, but its smallest size is \"$least\""
 echo "ok - the window \"Volume Rendering\" opens at $size, its smallest size, at least 980 x 700"
-expect_only_main_window
+expect_only_main_window "at start-up"
 echo "ok - no other window opens at start-up"
 wmctrl -i -c "$win"
 expect_exit_1 "the close box"

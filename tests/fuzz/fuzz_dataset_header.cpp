@@ -10,25 +10,9 @@
 #include <string>
 
 #include "orvoDataSet.h"
+#include "sentinelHeader.h"
 
 namespace {
-
-DataSetHeader sentinelHeader()
-{
-    DataSetHeader h;
-    h.patient = "sentinel";
-    h.series_description = "sentinel";
-    h.series_UID = "sentinel";
-    h.dim[0] = h.dim[1] = h.dim[2] = 12345;
-    h.space[0] = h.space[1] = h.space[2] = 0.125f;
-    h.intercept = 0.25f;
-    h.slope = 0.5f;
-    h.bits_allocated = h.bits_stored = h.highbit = 4321;
-    h.buffer_length = 999;
-    h.dataType = 77;
-    h.noiseThreshold = 88;
-    return h;
-}
 
 void require(bool condition)
 {

@@ -8,16 +8,14 @@
 
 #include <unistd.h>
 
+#include "fuzzSupport.h"
 #include "orvoImport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string path = "/tmp/orvo-fuzz-nifti-" + std::to_string(::getpid()) + ".nii";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
+    if (!writeInputFile(path, data, size))
         return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
     std::string reason;
     std::unique_ptr<Import> import(Import::ImportNIfTI(path, &reason));
     if (import) {

@@ -10,6 +10,16 @@ class wxWindow;
 // Processes pending events (paints, sizes, posted events) for about `ms` milliseconds.
 void pumpEvents(int ms = 50);
 
+// Destroys a window a test (or a suite) used, lets the toolkit finish with
+// it, and clears the pointer.
+template <class Window>
+void destroyWindow(Window*& window)
+{
+    window->Destroy();
+    pumpEvents();
+    window = nullptr;
+}
+
 // Processes events until `done` answers true or `timeoutMs` passes; returns `done()`.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include <gdcmAttribute.h>
@@ -211,6 +212,22 @@ bool writeFile(const std::string& path, const SeriesOptions& o, unsigned z0, uns
 }
 
 }  // namespace
+
+SeriesOptions seriesOf(unsigned columns, unsigned rows, unsigned slices)
+{
+    SeriesOptions options;
+    options.columns = columns;
+    options.rows = rows;
+    options.slices = slices;
+    return options;
+}
+
+std::string writeSeriesFolder(const std::string& dir, const SeriesOptions& options)
+{
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    return writeSliceSeries(dir, options).size() == options.slices ? dir : std::string();
+}
 
 int64_t defaultValue(const SeriesOptions& o, unsigned x, unsigned y, unsigned z)
 {

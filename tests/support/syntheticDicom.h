@@ -84,6 +84,13 @@ struct SeriesOptions {
     ValueFunction value;               // null: defaultValue
 };
 
+// The default options for a series of columns x rows x slices voxels.
+SeriesOptions seriesOf(unsigned columns, unsigned rows, unsigned slices);
+
+// Writes the slice series of `options` into the folder `dir`, made if
+// needed; returns `dir`, or "" when a slice could not be written.
+std::string writeSeriesFolder(const std::string& dir, const SeriesOptions& options);
+
 // A distinct value per voxel (modulo 2^bitsStored), never 0.
 int64_t defaultValue(const SeriesOptions& options, unsigned x, unsigned y, unsigned z);
 

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <vector>
 
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/event.h>
+#include <wx/slider.h>
 #include <wx/window.h>
 
 namespace synthetic {
@@ -45,6 +48,50 @@ inline void sendKey(wxWindow* window, wxEventType type, int keyCode)
     event.SetId(window->GetId());
     event.m_keyCode = keyCode;
     window->GetEventHandler()->ProcessEvent(event);
+}
+
+// A click of a button as the toolkit reports it.
+inline void click(wxWindow* button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
+// A click of a check box that leaves it `on`: the box takes its new state
+// first, then reports it.
+inline void tick(wxCheckBox* box, bool on)
+{
+    box->SetValue(on);
+    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+    event.SetEventObject(box);
+    event.SetInt(on ? 1 : 0);
+    box->GetEventHandler()->ProcessEvent(event);
+}
+
+// A choice of entry `selection`: the control takes it, then reports it.
+inline void choose(wxChoice* control, int selection)
+{
+    control->SetSelection(selection);
+    wxCommandEvent event(wxEVT_CHOICE, control->GetId());
+    event.SetEventObject(control);
+    event.SetInt(selection);
+    control->GetEventHandler()->ProcessEvent(event);
+}
+
+// A scroll event of `type` at `position` from a slider or scroll bar.
+inline void scroll(wxWindow* control, wxEventType type, int position)
+{
+    wxScrollEvent event(type, control->GetId(), position, wxHORIZONTAL);
+    event.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(event);
+}
+
+// The end of a slider drag at `position`: the slider moves, then reports it.
+inline void dragSliderTo(wxSlider* slider, int position)
+{
+    slider->SetValue(position);
+    scroll(slider, wxEVT_SCROLL_CHANGED, slider->GetValue());
 }
 
 // Window pixels of a closed circle about one pixel apart, as a stroke around

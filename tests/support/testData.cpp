@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 namespace fs = std::filesystem;
 
 std::string sharedDataDir()
@@ -35,4 +37,18 @@ std::string makeScratchDir(const std::string& name)
     fs::remove_all(dir, ec);
     fs::create_directories(dir);
     return dir.string();
+}
+
+std::string currentTestName()
+{
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+        if (c == '/')
+            c = '-';
+    return name;
+}
+
+std::string testScratchDir(const std::string& prefix)
+{
+    return makeScratchDir(prefix + currentTestName());
 }

@@ -19,6 +19,12 @@ std::string sharedDataPath(const std::string& name);
 // A scratch directory for one test, created empty under the system temp folder.
 std::string makeScratchDir(const std::string& name);
 
+// The name of the running test, fit for a file name ('/' of a parameterised
+// test's name becomes '-').
+std::string currentTestName();
+// A scratch directory named `prefix` followed by the running test's name.
+std::string testScratchDir(const std::string& prefix = "");
+
 // Skips the current test with a clear message when the real data is absent,
 // or fails it when the environment requires the data.
 #define ORVO_REQUIRE_SHARED_DATA()                                                   \

@@ -1,15 +1,61 @@
 #include "viewsProbe.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include <GL/glew.h>
+#include <gtest/gtest.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/stdpaths.h>
 
 #include "guiSupport.h"
 #include "syntheticDicom.h"
+#include "testData.h"
+
+wxWindow* ViewsProbe::control(const std::string& name) const
+{
+    struct Named {
+        const char* name;
+        wxWindow* window;
+    } controls[] = {
+        {"Paint", m_buttonPaint},
+        {"Crop", m_buttonCrop},
+        {"ReformatReset", m_buttonCurvilinearReformattingReset},
+        {"DepthLabel", m_staticTextSliderCurvRef},
+        {"DepthSlider", m_sliderCurvilinearReformattingDepth},
+        {"DepthField", m_textCurvilinearReformattingDepth},
+        {"OffsetLabel", m_staticTextChoiceCurvRef},
+        {"ToolBook", m_choicebook},
+        {"SaveButton", m_ButtonSaveORVOdata},
+        {"EraserReset", m_buttonResetEraser},
+        {"NoiseField", m_textNoiseThreshold},
+        {"NoiseSlider", m_sliderNoiseThreshold},
+        {"EraserBox", m_checkBoxEraser},
+        {"ZoomIn", m_ButtonZoomIn},
+        {"ZoomOut", m_ButtonZoomOut},
+        {"EraserButton", m_ButtonEraser},
+        {"BrushSlider", m_sliderBrushSize},
+        {"BrushField", m_textBrushSize},
+        {"Crosshair", m_checkBoxDraw3DCrosshair},
+        {"Maximize3D", m_bpButtonMaximize3D},
+        {"MaximizeAxial", m_bpButtonMaximizeTransversal},
+        {"MaximizeSagittal", m_bpButtonMaximizeSagittal},
+        {"MaximizeCoronal", m_bpButtonMaximizeCoronal},
+        {"DrawAxial", m_checkBoxDrawAxial},
+        {"ClipAxial", m_checkBoxClipAxial},
+        {"DrawSagittal", m_checkBoxDrawSagittal},
+        {"ClipSagittal", m_checkBoxClipSagittal},
+        {"DrawCoronal", m_checkBoxDrawCoronal},
+        {"ClipCoronal", m_checkBoxClipCoronal},
+    };
+    for (const Named& c : controls)
+        if (name == c.name)
+            return c.window;
+    ADD_FAILURE() << "no control named " << name;
+    return nullptr;
+}
 
 Frame grabFrame(wxGLCanvas* canvas)
 {
@@ -112,4 +158,48 @@ std::string picturesFolder()
     wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
     exe.RemoveLastDir();
     return exe.GetPath().utf8_string();
+}
+
+bool showWithPhantom(ViewsProbe* window, const std::string& name)
+{
+    showAndSettle(window, window->editorPanel());
+    const std::string dir = makeScratchDir(name);
+    if (!window->ImportDICOMDirectory(wxString::FromUTF8(writePhantomFolder(dir))))
+        return false;
+    paintAfterImport(window, 300);
+    pumpEvents(100);
+    return true;
+}
+
+void paintAfterImport(ViewsProbe* window, int ms)
+{
+    pumpEvents(ms);
+    window->editor()->Refresh();
+    window->editor()->Update();
+}
+
+int changedPixels(const Frame& a, const Frame& b, int greyStep)
+{
+    int changed = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            changed += std::abs(a.grey(x, y) - b.grey(x, y)) > greyStep;
+    return changed;
+}
+
+wxImage screenPicture(const wxRect& area)
+{
+    wxImage image;
+    if (area.IsEmpty())
+        return image;
+    const std::string file = makeScratchDir("screen") + "/screen.png";
+    const std::string command = "import -window root -crop " + std::to_string(area.GetWidth()) + "x" +
+                                std::to_string(area.GetHeight()) + "+" + std::to_string(area.GetX()) + "+" +
+                                std::to_string(area.GetY()) + " +repage png:" + file + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        return image;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    image.LoadFile(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG);
+    return image;
 }

@@ -10,9 +10,12 @@
 
 #include <GL/glew.h>
 
+#include <wx/gdicmn.h>
 #include <wx/glcanvas.h>
+#include <wx/image.h>
 
 #include "ORVOMainWindow.h"
+#include "guiSupport.h"
 #include "orvoControlVolume.h"
 #include "orvoInteractions.h"
 #include "orvoTransferCanvas.h"
@@ -74,6 +77,13 @@ public:
     wxPanel* leftPart() const { return m_panel181; }
     wxWindow* dependentControl() const { return m_ButtonZoomIn; }
     wxCheckBox* showTF() const { return chkShowTF; }
+    wxCheckBox* eraserBox() const { return m_checkBoxEraser; }
+    wxWindow* eraserButton() const { return m_ButtonEraser; }
+    wxSlider* brushSlider() const { return m_sliderBrushSize; }
+    wxTextCtrl* noiseField() const { return m_textNoiseThreshold; }
+    // Controls by the name a test table uses ("Paint", "ReformatReset",
+    // "DepthSlider", "EraserBox", ...); a failure for an unknown name.
+    wxWindow* control(const std::string& name) const;
 
     // Runs a command as its menu item or button would.
     void command(int id)
@@ -100,6 +110,16 @@ struct Frame {
 // the patient letters at the edges do not count. Empty when none.
 PixelRect findDrawnImage(const Frame& frame);
 
+// Pixels whose grey level differs by more than `greyStep` between two frames
+// of one size.
+int changedPixels(const Frame& a, const Frame& b, int greyStep);
+
+// What the X server shows in `area` (screen pixels). Read by another X client
+// (ImageMagick's import): reading the screen from this process stops later
+// client drawing from reaching it under GTK 3. An invalid image when the
+// screen cannot be read.
+wxImage screenPicture(const wxRect& area);
+
 // Repaints `canvas` now and reads back what it shows.
 Frame grabFrame(wxGLCanvas* canvas);
 // The build folder (the parent of the test program's folder), where tests
@@ -107,6 +127,24 @@ Frame grabFrame(wxGLCanvas* canvas);
 std::string picturesFolder();
 // Writes frames side by side as one PNG (for people to look at).
 bool saveFrames(const std::string& path, const std::vector<Frame>& frames);
+// A new main window of type `Window`, shown and settled (see showAndSettle).
+template <class Window>
+Window* newShownWindow()
+{
+    Window* window = new Window;
+    showAndSettle(window, window->editorPanel());
+    return window;
+}
+
+// Lets the views paint a volume just imported (for about `ms` milliseconds),
+// then has the editor repaint, which uploads its colour table.
+void paintAfterImport(ViewsProbe* window, int ms = 200);
+
+// Shows `window` and imports the head phantom into it (written under the
+// scratch folder `name`), then lets the views and the editor paint, so that
+// the editor's colour table is uploaded. False when the import fails.
+bool showWithPhantom(ViewsProbe* window, const std::string& name);
+
 // Imports a synthetic head phantom folder written under `dir`; the phantom geometry
 // is the default one of the support writer.
 std::string writePhantomFolder(const std::string& dir);

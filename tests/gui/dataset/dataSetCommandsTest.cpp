@@ -30,15 +30,6 @@ std::set<std::string> entries(const std::string& dir)
     return names;
 }
 
-std::string currentTestName()
-{
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-        if (c == '/')
-            c = '-';
-    return name;
-}
-
 // Fixture: the phantom shown, with marks of every kind in its control volume
 // (a measurement mark must survive a cancelled save), and one good data set
 // of the small series saved under <dir>/good.
@@ -48,8 +39,7 @@ protected:
     {
         dir = makeScratchDir("commands-" + currentTestName());
         good = dir + "/good";
-        window = new DataSetProbe;
-        showAndSettle(window, window->editorPanel());
+        window = newShownWindow<DataSetProbe>();
         ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(smallSeriesFolder())));
         ASSERT_TRUE(window->SaveORVOdataFiles(wxString::FromUTF8(good)));
         ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(phantomFolder())));

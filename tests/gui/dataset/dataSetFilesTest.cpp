@@ -25,15 +25,6 @@ namespace {
 
 const std::vector<std::string> OPEN_STEPS = {"clearCanvas", "initPipeline", "initCanvas"};
 
-std::string currentTestName()
-{
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-        if (c == '/')
-            c = '-';
-    return name;
-}
-
 // Every MARKUP value 0..6 and a spread of DEPTH codes, voxel by voxel.
 void markEveryKind(DCMDataType* data)
 {
@@ -69,8 +60,7 @@ class DataSetWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        window = new DataSetProbe;
-        showAndSettle(window, window->editorPanel());
+        window = newShownWindow<DataSetProbe>();
         dir = makeScratchDir("dataset-" + currentTestName());
     }
     void TearDown() override
@@ -177,10 +167,7 @@ TEST_F(DataSetWindow, HeaderHoldsTheThirteenLinesAndTheOrientation)
 {
     const std::string folder = dir + "/series";
     fs::create_directories(folder);
-    synthetic::SeriesOptions options;
-    options.columns = 10;
-    options.rows = 6;
-    options.slices = 3;
+    synthetic::SeriesOptions options = synthetic::seriesOf(10, 6, 3);
     options.pixelSpacing[0] = options.pixelSpacing[1] = 0.48828125;
     options.sliceThickness = 1.5;
     options.sliceStep[2] = 1.5;

@@ -28,52 +28,7 @@ public:
     std::string datName() const { return DATfilename; }
     std::string rawName() const { return RAWfilename; }
     std::string ctrName() const { return CTRfilename; }
-    wxTextCtrl* noiseField() const { return m_textNoiseThreshold; }
     bool saveMenuEnabled() const { return m_menuFileSaveAs->IsEnabled(); }
-
-    // Controls by the name a test table uses.
-    wxWindow* control(const std::string& name) const
-    {
-        struct Named {
-            const char* name;
-            wxWindow* window;
-        } controls[] = {
-            {"Paint", m_buttonPaint},
-            {"Crop", m_buttonCrop},
-            {"ReformatReset", m_buttonCurvilinearReformattingReset},
-            {"DepthLabel", m_staticTextSliderCurvRef},
-            {"DepthSlider", m_sliderCurvilinearReformattingDepth},
-            {"DepthField", m_textCurvilinearReformattingDepth},
-            {"OffsetLabel", m_staticTextChoiceCurvRef},
-            {"ToolBook", m_choicebook},
-            {"SaveButton", m_ButtonSaveORVOdata},
-            {"EraserReset", m_buttonResetEraser},
-            {"NoiseField", m_textNoiseThreshold},
-            {"NoiseSlider", m_sliderNoiseThreshold},
-            {"EraserBox", m_checkBoxEraser},
-            {"ZoomIn", m_ButtonZoomIn},
-            {"ZoomOut", m_ButtonZoomOut},
-            {"EraserButton", m_ButtonEraser},
-            {"BrushSlider", m_sliderBrushSize},
-            {"BrushField", m_textBrushSize},
-            {"Crosshair", m_checkBoxDraw3DCrosshair},
-            {"Maximize3D", m_bpButtonMaximize3D},
-            {"MaximizeAxial", m_bpButtonMaximizeTransversal},
-            {"MaximizeSagittal", m_bpButtonMaximizeSagittal},
-            {"MaximizeCoronal", m_bpButtonMaximizeCoronal},
-            {"DrawAxial", m_checkBoxDrawAxial},
-            {"ClipAxial", m_checkBoxClipAxial},
-            {"DrawSagittal", m_checkBoxDrawSagittal},
-            {"ClipSagittal", m_checkBoxClipSagittal},
-            {"DrawCoronal", m_checkBoxDrawCoronal},
-            {"ClipCoronal", m_checkBoxClipCoronal},
-        };
-        for (const Named& c : controls)
-            if (name == c.name)
-                return c.window;
-        ADD_FAILURE() << "no control named " << name;
-        return nullptr;
-    }
 
     void clearCanvas() override
     {

@@ -26,16 +26,10 @@ class EmptySave : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = makeScratchDir("empty-save-" + name);
-        window = new DataSetProbe;
-        showAndSettle(window, window->editorPanel());
+        dir = testScratchDir("empty-save-");
+        window = newShownWindow<DataSetProbe>();
     }
-    void TearDown() override
-    {
-        window->Destroy();
-        pumpEvents();
-    }
+    void TearDown() override { destroyWindow(window); }
 
     // An import of a folder holding no DICOM file, its box answered.
     void importNothing()

@@ -94,19 +94,10 @@ synthetic::SeriesOptions smoothPhantomSeries(const synthetic::HeadPhantom& phant
     return options;
 }
 
-enum Held { NO_BUTTON = 0, LEFT_HELD = 1, RIGHT_HELD = 4 };
-
-// One mouse event as the toolkit delivers it to `window`.
+// One mouse event at window pixel `at`, as the toolkit delivers it to `window`.
 void sendMouse(wxWindow* window, wxEventType type, const wxPoint& at, int held)
 {
-    wxMouseEvent event(type);
-    event.SetEventObject(window);
-    event.SetId(window->GetId());
-    event.m_x = at.x;
-    event.m_y = at.y;
-    event.m_leftDown = (held & LEFT_HELD) != 0;
-    event.m_rightDown = (held & RIGHT_HELD) != 0;
-    window->GetEventHandler()->ProcessEvent(event);
+    synthetic::sendMouse(window, type, at.x, at.y, held);
 }
 
 bool isBackground(const Frame& f, int x, int y)
@@ -123,25 +114,6 @@ class DocsProbe : public ViewsProbe {
 public:
     wxChoicebook* book() const { return m_choicebook; }
     wxWindow* group3D() const { return m_panel18; }
-
-    // A click of the "Draw 3D Crosshair" box, which takes its new state first.
-    void checkCrosshair(bool on)
-    {
-        m_checkBoxDraw3DCrosshair->SetValue(on);
-        wxCommandEvent event(wxEVT_CHECKBOX, m_checkBoxDraw3DCrosshair->GetId());
-        event.SetInt(on);
-        event.SetEventObject(m_checkBoxDraw3DCrosshair);
-        m_checkBoxDraw3DCrosshair->GetEventHandler()->ProcessEvent(event);
-    }
-
-    // The end of a change of the depth slider, as the toolkit reports it.
-    void moveDepthSlider(int value)
-    {
-        m_sliderCurvilinearReformattingDepth->SetValue(value);
-        wxScrollEvent event(wxEVT_SCROLL_CHANGED, wxID_CurvilinearReformattingDepth, value, wxHORIZONTAL);
-        event.SetEventObject(m_sliderCurvilinearReformattingDepth);
-        m_sliderCurvilinearReformattingDepth->GetEventHandler()->ProcessEvent(event);
-    }
 };
 
 class DocShots : public ::testing::Test {
@@ -156,9 +128,7 @@ protected:
         const synthetic::HeadPhantom phantom = synthetic::makeHeadPhantom(COLUMNS, ROWS, SLICES);
         ASSERT_FALSE(synthetic::writeSliceSeries(folder, smoothPhantomSeries(phantom)).empty());
         ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(folder)));
-        pumpEvents(300);
-        window->editor()->Refresh();
-        window->editor()->Update();
+        paintAfterImport(window, 300);
     }
     static void TearDownTestSuite()
     {
@@ -175,7 +145,7 @@ protected:
     {
         ASSERT_NE(window, nullptr);
         ASSERT_NE(view(), nullptr) << "no volume was imported";
-        window->checkCrosshair(false);
+        synthetic::tick(static_cast<wxCheckBox*>(window->control("Crosshair")), false);
         window->command(wxID_CurvilinearReformattingReset);
         window->command(wxID_ResetTransformations);
         window->book()->SetSelection(0);
@@ -186,10 +156,10 @@ protected:
         const wxPoint to = from + wxPoint(static_cast<int>(TURN_DX * 2 * centreX()),
                                           static_cast<int>(TURN_DY * 2 * centreY()));
         // Every motion adds the whole turn from the press point to the pointer.
-        sendMouse(canvas, wxEVT_LEFT_DOWN, from, LEFT_HELD);
+        sendMouse(canvas, wxEVT_LEFT_DOWN, from, synthetic::LEFT);
         for (int i = 0; i < TURN_MOTIONS; ++i)
-            sendMouse(canvas, wxEVT_MOTION, to, LEFT_HELD);
-        sendMouse(canvas, wxEVT_LEFT_UP, to, NO_BUTTON);
+            sendMouse(canvas, wxEVT_MOTION, to, synthetic::LEFT);
+        sendMouse(canvas, wxEVT_LEFT_UP, to, synthetic::NO_BUTTON);
         ASSERT_LT(view()->getRotationMatrix().m[0], TURNED_COSINE) << "the drag did not turn the head";
         ASSERT_TRUE(waitForPicking());
     }
@@ -275,14 +245,14 @@ TEST_F(DocShots, CurvilinearCut)
     const int radius = static_cast<int>(RING_RADIUS_FRACTION * std::min(before.width, before.height));
     const std::vector<wxPoint> ring = synthetic::circlePoints(centreX(), centreY(), radius);
     wxGLCanvas* canvas = window->canvas(VOLUME3D);
-    sendMouse(canvas, wxEVT_RIGHT_DOWN, ring.front(), RIGHT_HELD);
+    sendMouse(canvas, wxEVT_RIGHT_DOWN, ring.front(), synthetic::RIGHT);
     // The press asks the views for new frames, which the toolkit draws
     // before the first motion arrives; drawn later, they would wipe the trail.
     for (int v : {orvoSAGITTAL, orvoCORONAL, orvoAXIAL, VOLUME3D})
         window->canvas(v)->Update();
     pumpEvents(50);
     for (const wxPoint& p : ring)
-        sendMouse(canvas, wxEVT_MOTION, p, RIGHT_HELD);
+        sendMouse(canvas, wxEVT_MOTION, p, synthetic::RIGHT);
     pumpEvents(100);
 
     // The trail is drawn over the 3D frame on screen only: the screen's
@@ -307,7 +277,7 @@ TEST_F(DocShots, CurvilinearCut)
         EXPECT_TRUE(savePicture(strokePart, pathOf("painting.png"), MAX_PICTURE_WIDTH));
     }
 
-    sendMouse(canvas, wxEVT_RIGHT_UP, ring.back(), NO_BUTTON);
+    sendMouse(canvas, wxEVT_RIGHT_UP, ring.back(), synthetic::NO_BUTTON);
     std::vector<VertexID> vertices;
     ASSERT_NE(view()->getMesh(), nullptr);
     view()->getMesh()->getAllVertices(&vertices);
@@ -316,7 +286,7 @@ TEST_F(DocShots, CurvilinearCut)
     CaptureStdout();
     window->command(wxID_CurvilinearReformattingCrop);
     GetCapturedStdout();
-    window->moveDepthSlider(DEPTH_POSITION);
+    synthetic::dragSliderTo(static_cast<wxSlider*>(window->control("DepthSlider")), DEPTH_POSITION);
     const Frame after = grabFrame(canvas);
     ASSERT_EQ(after.width, before.width);
     ASSERT_EQ(after.height, before.height);
@@ -343,9 +313,9 @@ TEST_F(DocShots, CurvilinearCut)
 
     // The slices where a right click in the middle of the cut puts them with
     // the crosshair on: across the cut, for this phantom.
-    window->checkCrosshair(true);
-    sendMouse(canvas, wxEVT_RIGHT_DOWN, wxPoint(centreX(), centreY()), RIGHT_HELD);
-    sendMouse(canvas, wxEVT_RIGHT_UP, wxPoint(centreX(), centreY()), NO_BUTTON);
+    synthetic::tick(static_cast<wxCheckBox*>(window->control("Crosshair")), true);
+    sendMouse(canvas, wxEVT_RIGHT_DOWN, wxPoint(centreX(), centreY()), synthetic::RIGHT);
+    sendMouse(canvas, wxEVT_RIGHT_UP, wxPoint(centreX(), centreY()), synthetic::NO_BUTTON);
     const wxImage picture = windowPicture(window);
     ASSERT_TRUE(picture.IsOk());
     if (!HasFailure()) {

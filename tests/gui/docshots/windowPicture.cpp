@@ -34,23 +34,6 @@ wxRect frameArea(wxFrame* frame)
     return area;
 }
 
-wxImage screenPicture(const wxRect& area)
-{
-    wxImage image;
-    if (area.IsEmpty())
-        return image;
-    const std::string file = makeScratchDir("docshots-screen") + "/screen.png";
-    const std::string command = "import -window root -crop " + std::to_string(area.GetWidth()) + "x" +
-                                std::to_string(area.GetHeight()) + "+" + std::to_string(area.GetX()) + "+" +
-                                std::to_string(area.GetY()) + " +repage png:" + file + " 2>/dev/null";
-    if (std::system(command.c_str()) != 0)
-        return image;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    image.LoadFile(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG);
-    return image;
-}
-
 void layFrame(wxImage& picture, const wxPoint& origin, wxWindow* canvas, const Frame& frame)
 {
     const wxPoint at = canvas->ClientToScreen(wxPoint(0, 0)) - origin;

@@ -18,12 +18,6 @@
 // manager's title bar and borders.
 wxRect frameArea(wxFrame* frame);
 
-// What the X server shows in `area` (screen pixels). Read by another X client
-// (ImageMagick's import): reading the screen from this process stops later
-// client drawing from reaching it under GTK 3. An invalid image when the
-// screen cannot be read.
-wxImage screenPicture(const wxRect& area);
-
 // Lays `frame` (a canvas's own read-back, see grabFrame) into `picture`, whose
 // top left corner is at screen point `origin`, where `canvas` lies on screen.
 // GL frames read back are exact, whatever the X server kept of them.

@@ -94,15 +94,9 @@ const std::vector<DimCase> CASES = {
 class ImageDimTest : public ::testing::TestWithParam<DimCase> {
 protected:
     static void SetUpTestSuite() { window = new ImportProbe; }
-    static void TearDownTestSuite()
-    {
-        window->Destroy();
-        pumpEvents();
-        window = nullptr;
-    }
-    static ImportProbe* window;
+    static void TearDownTestSuite() { destroyWindow(window); }
+    static inline ImportProbe* window = nullptr;
 };
-ImportProbe* ImageDimTest::window = nullptr;
 
 TEST_P(ImageDimTest, DimensionsAndDiagnostics)
 {

@@ -112,7 +112,7 @@ protected:
         // Shown, as in use: the choosers take a hidden window for no parent.
         window = new ImportProbe;
         window->Show();
-        dir = makeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = testScratchDir();
         previousFolder = writeSliceFolder(dir, "previous", 8, 6, 4);
         ASSERT_TRUE(window->ImportDICOMDirectory(previousFolder));
         previousImport = window->importer();
@@ -120,11 +120,7 @@ protected:
         ASSERT_NE(previousRecord, nullptr);
         window->steps.clear();
     }
-    void TearDown() override
-    {
-        window->Destroy();
-        pumpEvents();
-    }
+    void TearDown() override { destroyWindow(window); }
 
     // Nothing changed since SetUp: same importer, same record, same size, no step run.
     void expectPreviousVolumeKept()
@@ -135,6 +131,21 @@ protected:
         EXPECT_EQ(window->record()->dim[1], 6u);
         EXPECT_EQ(window->record()->dim[2], 4u);
         EXPECT_TRUE(window->steps.empty()) << "first step: " << window->steps.front();
+    }
+
+    // The import ran every step and the views went down while the old
+    // importer (and its record) still existed, then came up for the new
+    // record, of nx x ny x nz voxels.
+    void expectReplacedBy(UINT32 nx, UINT32 ny, UINT32 nz)
+    {
+        EXPECT_EQ(window->steps, IMPORT_STEPS);
+        EXPECT_EQ(window->importWhenCleared, previousImport);
+        ASSERT_NE(window->importer(), nullptr);
+        EXPECT_EQ(window->record(), window->importer()->getDataStruct());
+        EXPECT_EQ(window->recordWhenBuilt, window->record());
+        EXPECT_EQ(window->record()->dim[0], nx);
+        EXPECT_EQ(window->record()->dim[1], ny);
+        EXPECT_EQ(window->record()->dim[2], nz);
     }
 
     ImportProbe* window = nullptr;
@@ -267,18 +278,9 @@ TEST_F(ImportCommands, MultiFrameFileReplacesTheVolumeAndRebuildsTheViews)
     bool imported = false;
     imported = window->ImportDICOMFile(path);
     EXPECT_TRUE(imported);
-    EXPECT_EQ(window->steps, IMPORT_STEPS);
-    // The views went down while the old importer (and its record) still existed,
-    // and came up for the new record.
-    EXPECT_EQ(window->importWhenCleared, previousImport);
-    ASSERT_NE(window->importer(), nullptr);
-    EXPECT_EQ(window->record(), window->importer()->getDataStruct());
-    EXPECT_EQ(window->recordWhenBuilt, window->record());
+    expectReplacedBy(10, 12, 5);
     EXPECT_NE(window->enhancer(), nullptr);
     EXPECT_EQ(window->noise(), firstThresholdOf(path));
-    EXPECT_EQ(window->record()->dim[0], 10u);
-    EXPECT_EQ(window->record()->dim[1], 12u);
-    EXPECT_EQ(window->record()->dim[2], 5u);
     EXPECT_EQ(window->status().utf8_string(), path.utf8_string());
 }
 
@@ -301,14 +303,7 @@ TEST_F(ImportCommands, DirectoryImportReplacesTheRecord)
     bool imported = false;
     imported = window->ImportDICOMDirectory(folder);
     EXPECT_TRUE(imported);
-    EXPECT_EQ(window->steps, IMPORT_STEPS);
-    EXPECT_EQ(window->importWhenCleared, previousImport);
-    ASSERT_NE(window->importer(), nullptr);
-    EXPECT_EQ(window->record(), window->importer()->getDataStruct());
-    EXPECT_EQ(window->recordWhenBuilt, window->record());
-    EXPECT_EQ(window->record()->dim[0], 10u);
-    EXPECT_EQ(window->record()->dim[1], 12u);
-    EXPECT_EQ(window->record()->dim[2], 3u);
+    expectReplacedBy(10, 12, 3);
     EXPECT_EQ(window->noise(), firstThresholdOf(folder));
     EXPECT_EQ(window->status().utf8_string(), folder.utf8_string());
 }

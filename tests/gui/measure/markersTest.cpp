@@ -17,23 +17,14 @@ namespace {
 const UINT8 BRUSH_MM = 3;
 const size_t BOX = 3 * 3 * 2;  // voxels of one 3 mm box on the ruler
 
-class Markers : public ::testing::Test {
+class Markers : public MeasureWindow {
 protected:
-    static void SetUpTestSuite() { window = openWindow(); }
-    static void TearDownTestSuite() { closeWindow(window); }
     void SetUp() override
     {
-        ASSERT_TRUE(importFolder(window, rulerFolder()));
-        cv = window->controlVolume();
-        data = window->record();
+        ASSERT_NO_FATAL_FAILURE(load(rulerFolder()));
         cv->setBrushSize(BRUSH_MM);
     }
-    static MeasureProbe* window;
-    ControlVolume* cv = nullptr;
-    DCMDataType* data = nullptr;
 };
-
-MeasureProbe* Markers::window = nullptr;
 
 struct MarkerCase {
     const char* name;
@@ -53,16 +44,16 @@ TEST_P(MarkerCases, StampTheirBoxes)
 }
 
 const MarkerCase markerCases[] = {
-    {"ReferenceStampsOneBox", [](ControlVolume& cv) { cv.setTreePoint(cv.addPOR(), at(0.5f, 0.5f, 0.5f)); },
+    {"ReferenceStampsOneBox", [](ControlVolume& cv) { cv.setTreePoint(cv.addPOR(), point3DAt(0.5f, 0.5f, 0.5f)); },
      BOX, 0, 0},
-    {"InterestStampsOneBox", [](ControlVolume& cv) { cv.setTreePoint(cv.addPOI(), at(0.5f, 0.5f, 0.5f)); },
+    {"InterestStampsOneBox", [](ControlVolume& cv) { cv.setTreePoint(cv.addPOI(), point3DAt(0.5f, 0.5f, 0.5f)); },
      0, BOX, 0},
     {"EveryPointIsStamped",
      [](ControlVolume& cv) {
-         cv.setTreePoint(cv.addPOR(), at(0.2f, 0.5f, 0.5f));
-         cv.setTreePoint(cv.addPOR(), at(0.4f, 0.5f, 0.5f));
-         cv.setTreePoint(cv.addPOI(), at(0.6f, 0.5f, 0.5f));
-         cv.setTreePoint(cv.addPOI(), at(0.8f, 0.5f, 0.5f));
+         cv.setTreePoint(cv.addPOR(), point3DAt(0.2f, 0.5f, 0.5f));
+         cv.setTreePoint(cv.addPOR(), point3DAt(0.4f, 0.5f, 0.5f));
+         cv.setTreePoint(cv.addPOI(), point3DAt(0.6f, 0.5f, 0.5f));
+         cv.setTreePoint(cv.addPOI(), point3DAt(0.8f, 0.5f, 0.5f));
      },
      2 * BOX, 2 * BOX, 0},
     {"UnplacedPointsStampNothing",
@@ -72,42 +63,42 @@ const MarkerCase markerCases[] = {
          cv.drawMeasurementTags();
      },
      0, 0, 0},
-    {"OneVertexLineDrawsNothing", [](ControlVolume& cv) { cv.setTreePoint(cv.addLINE(), at(0.5f, 0.5f, 0.5f)); },
+    {"OneVertexLineDrawsNothing", [](ControlVolume& cv) { cv.setTreePoint(cv.addLINE(), point3DAt(0.5f, 0.5f, 0.5f)); },
      0, 0, 0},
     {"CoincidentVerticesGiveOneBox",
      [](ControlVolume& cv) {
          const wxTreeItemId line = cv.addLINE();
-         cv.setTreePoint(line, at(0.5f, 0.5f, 0.5f));
-         cv.setTreePoint(line, at(0.5f, 0.5f, 0.5f));
+         cv.setTreePoint(line, point3DAt(0.5f, 0.5f, 0.5f));
+         cv.setTreePoint(line, point3DAt(0.5f, 0.5f, 0.5f));
      },
      0, 0, BOX},
     {"MovedPointKeepsOnlyItsNewBox",
      [](ControlVolume& cv) {
          const wxTreeItemId reference = cv.addPOR();
-         cv.setTreePoint(reference, at(0.2f, 0.5f, 0.5f));
-         cv.setTreePoint(reference, at(0.8f, 0.5f, 0.5f));
+         cv.setTreePoint(reference, point3DAt(0.2f, 0.5f, 0.5f));
+         cv.setTreePoint(reference, point3DAt(0.8f, 0.5f, 0.5f));
      },
      BOX, 0, 0},
     {"DeletedPointLeavesNoMark",
      [](ControlVolume& cv) {
          const wxTreeItemId reference = cv.addPOR();
-         cv.setTreePoint(reference, at(0.5f, 0.5f, 0.5f));
+         cv.setTreePoint(reference, point3DAt(0.5f, 0.5f, 0.5f));
          cv.removeTreeItem(reference);
      },
      0, 0, 0},
     {"InterestCoversReference",
      [](ControlVolume& cv) {
-         cv.setTreePoint(cv.addPOI(), at(0.5f, 0.5f, 0.5f));
-         cv.setTreePoint(cv.addPOR(), at(0.5f, 0.5f, 0.5f));
+         cv.setTreePoint(cv.addPOI(), point3DAt(0.5f, 0.5f, 0.5f));
+         cv.setTreePoint(cv.addPOR(), point3DAt(0.5f, 0.5f, 0.5f));
      },
      0, BOX, 0},
     {"LineCoversBothPoints",
      [](ControlVolume& cv) {
          const wxTreeItemId line = cv.addLINE();
-         cv.setTreePoint(line, at(0.5f, 0.5f, 0.5f));
-         cv.setTreePoint(line, at(0.5f, 0.5f, 0.5f));
-         cv.setTreePoint(cv.addPOR(), at(0.5f, 0.5f, 0.5f));
-         cv.setTreePoint(cv.addPOI(), at(0.5f, 0.5f, 0.5f));
+         cv.setTreePoint(line, point3DAt(0.5f, 0.5f, 0.5f));
+         cv.setTreePoint(line, point3DAt(0.5f, 0.5f, 0.5f));
+         cv.setTreePoint(cv.addPOR(), point3DAt(0.5f, 0.5f, 0.5f));
+         cv.setTreePoint(cv.addPOI(), point3DAt(0.5f, 0.5f, 0.5f));
      },
      0, 0, BOX},
 };
@@ -120,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Measurements, MarkerCases, ::testing::ValuesIn(markerCa
 TEST_F(Markers, LineMarksEveryVoxelBetweenItsEnds)
 {
     const wxTreeItemId line = cv->addLINE();
-    cv->setTreePoint(line, at(0.1f, 0.5f, 0.5f));
-    cv->setTreePoint(line, at(0.9f, 0.5f, 0.5f));
+    cv->setTreePoint(line, point3DAt(0.1f, 0.5f, 0.5f));
+    cv->setTreePoint(line, point3DAt(0.9f, 0.5f, 0.5f));
     const UINT32 first = static_cast<UINT32>(0.1f * 256), last = static_cast<UINT32>(0.9f * 256);
     for (UINT32 x = 0; x < data->dim[0]; ++x) {
         const bool inside = x + 1 >= first && x <= last + 1;  // one voxel of brush either side
@@ -137,7 +128,7 @@ TEST_F(Markers, LineMarksEveryVoxelBetweenItsEnds)
 // 9 x 9 x 6 voxels, 1 mm is thinner than a slice and marks nothing.
 TEST_F(Markers, BrushChangeRedrawsTheMarkers)
 {
-    cv->setTreePoint(cv->addPOR(), at(0.5f, 0.5f, 0.5f));
+    cv->setTreePoint(cv->addPOR(), point3DAt(0.5f, 0.5f, 0.5f));
     ASSERT_EQ(countMarks(data, TAG003), BOX);
     struct Step {
         int brushMm;
@@ -173,7 +164,7 @@ TEST_F(Markers, RedrawClearsOnlyMeasurementMarks)
 // What the shaders read: the texture on unit 2 holds the markers after a placement.
 TEST_F(Markers, PlacementUploadsTheMarkers)
 {
-    cv->setTreePoint(cv->addPOI(), at(0.5f, 0.5f, 0.5f));
+    cv->setTreePoint(cv->addPOI(), point3DAt(0.5f, 0.5f, 0.5f));
     ASSERT_TRUE(wxGLVolumeRender::MakeSharedContextCurrent());
     glActiveTexture(GL_TEXTURE2);
     const size_t bytes = size_t(data->dim[0]) * data->dim[1] * data->dim[2] * 4;

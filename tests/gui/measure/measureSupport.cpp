@@ -32,17 +32,11 @@ std::string rulerFolder()
     static std::string folder;
     if (!folder.empty())
         return folder;
-    const std::string dir = makeScratchDir("measure-ruler") + "/series";
-    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    synthetic::SeriesOptions options;
-    options.columns = 256;
-    options.rows = 16;
-    options.slices = 8;
+    synthetic::SeriesOptions options = synthetic::seriesOf(256, 16, 8);
     options.pixelSpacing[0] = options.pixelSpacing[1] = 0.9375;
     options.sliceThickness = 1.5;
     options.sliceStep[2] = 1.5;
-    if (synthetic::writeSliceSeries(dir, options).size() == options.slices)
-        folder = dir;
+    folder = synthetic::writeSeriesFolder(makeScratchDir("measure-ruler") + "/series", options);
     return folder;
 }
 
@@ -86,15 +80,6 @@ bool importFolder(MeasureProbe* window, const std::string& folder)
                     editorAtInit.x, editorAtInit.y, editorNow.x, editorNow.y, table);
     }
     return ready;
-}
-
-Point3D at(float vx, float vy, float vz)
-{
-    Point3D p;
-    p.vx = vx;
-    p.vy = vy;
-    p.vz = vz;
-    return p;
 }
 
 size_t countMarks(const DCMDataType* data, UINT8 tag)

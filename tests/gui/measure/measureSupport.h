@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <wx/grid.h>
 #include <wx/treectrl.h>
 
@@ -16,7 +17,6 @@ class MeasureProbe : public ViewsProbe {
 public:
     DialogMeasurements* tableDialog() const { return measurements_dialog; }
     wxGrid* grid() const { return measurements_dialog->m_gridMeasurements; }
-    wxSlider* brushSlider() const { return m_sliderBrushSize; }
 };
 
 // A shown window, its first events processed. Destroy with closeWindow.
@@ -32,8 +32,29 @@ std::string phantomFolder();
 // views paint once. A new import gives a new control volume with empty lists.
 bool importFolder(MeasureProbe* window, const std::string& folder);
 
-// A measurement position in normalised volume coordinates.
-Point3D at(float vx, float vy, float vz);
+// The labels a new point or line takes in the tree until it is placed.
+const char* const REFERENCE = "Click the 3D reference point";
+const char* const INTEREST = "Click the 3D interest point";
+const char* const LINE = "Draw the line";
+
+// Fixture: one window for the whole suite; each test loads the volume it
+// needs afresh (empty measurement lists) with `load`.
+class MeasureWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { window = openWindow(); }
+    static void TearDownTestSuite() { closeWindow(window); }
+    // Imports `folder` and takes the new control volume and record.
+    void load(const std::string& folder)
+    {
+        ASSERT_TRUE(importFolder(window, folder));
+        cv = window->controlVolume();
+        data = window->record();
+    }
+
+    static inline MeasureProbe* window = nullptr;
+    ControlVolume* cv = nullptr;
+    DCMDataType* data = nullptr;
+};
 
 // Voxels whose MARKUP byte equals `tag`.
 size_t countMarks(const DCMDataType* data, UINT8 tag);

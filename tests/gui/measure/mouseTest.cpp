@@ -51,16 +51,12 @@ int markerPixels(const Frame& f, UINT8 tag)
     return n;
 }
 
-class MeasureMouse : public ::testing::Test {
+class MeasureMouse : public MeasureWindow {
 protected:
-    static void SetUpTestSuite() { window = openWindow(); }
-    static void TearDownTestSuite() { closeWindow(window); }
     void SetUp() override
     {
         wxGLVolumeRender::setDraw3DCrosshair(false);
-        ASSERT_TRUE(importFolder(window, phantomFolder()));
-        cv = window->controlVolume();
-        data = window->record();
+        ASSERT_NO_FATAL_FAILURE(load(phantomFolder()));
         view3D = window->canvas(VOLUME3D);
         cv->setBrushSize(BRUSH_MM);
         grabFrame(view3D);  // the depth buffer that picking reads
@@ -73,7 +69,7 @@ protected:
     {
         float picked[3] = {-1, -1, -1};
         EXPECT_TRUE(window->view()->getFragment3DPosition(p.x, p.y, picked)) << "no surface at " << p.x << "," << p.y;
-        return at(picked[0], picked[1], picked[2]);
+        return point3DAt(picked[0], picked[1], picked[2]);
     }
     void rightClick(const wxPoint& p)
     {
@@ -99,14 +95,10 @@ protected:
         }
     }
 
-    static MeasureProbe* window;
-    ControlVolume* cv = nullptr;
-    DCMDataType* data = nullptr;
     wxGLVolumeRender* view3D = nullptr;
     wxPoint centre;
 };
 
-MeasureProbe* MeasureMouse::window = nullptr;
 
 // ---------------------------------------------------------------------------
 // One object per case: placed by right clicks, then seen in every view.

@@ -14,31 +14,22 @@
 
 namespace {
 
-class SaveWithMeasurements : public ::testing::Test {
+class SaveWithMeasurements : public MeasureWindow {
 protected:
-    static void SetUpTestSuite() { window = openWindow(); }
-    static void TearDownTestSuite() { closeWindow(window); }
     void SetUp() override
     {
-        ASSERT_TRUE(importFolder(window, rulerFolder()));
-        cv = window->controlVolume();
-        data = window->record();
+        ASSERT_NO_FATAL_FAILURE(load(rulerFolder()));
         cv->setBrushSize(3);
     }
-    static MeasureProbe* window;
-    ControlVolume* cv = nullptr;
-    DCMDataType* data = nullptr;
 };
-
-MeasureProbe* SaveWithMeasurements::window = nullptr;
 
 TEST_F(SaveWithMeasurements, MarkersLeaveTheSavedVolumeAndComeBack)
 {
-    cv->setTreePoint(cv->addPOR(), at(0.2f, 0.5f, 0.5f));
-    cv->setTreePoint(cv->addPOI(), at(0.5f, 0.5f, 0.5f));
+    cv->setTreePoint(cv->addPOR(), point3DAt(0.2f, 0.5f, 0.5f));
+    cv->setTreePoint(cv->addPOI(), point3DAt(0.5f, 0.5f, 0.5f));
     const wxTreeItemId line = cv->addLINE();
-    cv->setTreePoint(line, at(0.7f, 0.5f, 0.5f));
-    cv->setTreePoint(line, at(0.9f, 0.5f, 0.5f));
+    cv->setTreePoint(line, point3DAt(0.7f, 0.5f, 0.5f));
+    cv->setTreePoint(line, point3DAt(0.9f, 0.5f, 0.5f));
     // An erased voxel and a depth code away from the markers.
     const size_t erased = 3, coded = 5;
     data->controlVolume[4 * erased + MARKUP] = TAG001;

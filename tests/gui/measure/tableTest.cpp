@@ -16,28 +16,17 @@ namespace {
 
 const double DISTANCE_TOLERANCE_MM = 1e-3;
 const int FORMATTED_COLUMN_WIDTH = 150;  // pixels
-const char* const REFERENCE = "Click the 3D reference point";
-const char* const INTEREST = "Click the 3D interest point";
-const char* const LINE = "Draw the line";
 
-class MeasureTable : public ::testing::Test {
+class MeasureTable : public MeasureWindow {
 protected:
-    static void SetUpTestSuite() { window = openWindow(); }
-    static void TearDownTestSuite() { closeWindow(window); }
     void SetUp() override
     {
-        ASSERT_TRUE(importFolder(window, rulerFolder()));
-        cv = window->controlVolume();
-        const DCMDataType* data = window->record();
+        ASSERT_NO_FATAL_FAILURE(load(rulerFolder()));
         ASSERT_EQ(data->dim[0], 256u);
         ASSERT_FLOAT_EQ(data->space[0], 0.9375f);
         ASSERT_FLOAT_EQ(data->space[2], 1.5f);
     }
-    static MeasureProbe* window;
-    ControlVolume* cv = nullptr;
 };
-
-MeasureProbe* MeasureTable::window = nullptr;
 
 // Expected cell: "" for an empty cell, otherwise the number it shows.
 struct TableCase {
@@ -103,59 +92,59 @@ const TableCase tableCases[] = {
     {"OnlyTheReferencePlacedStaysUnplaced",
      [](ControlVolume& cv) {
          cv.addPOI();
-         cv.setTreePoint(cv.addPOR(), at(1, 0, 0));
+         cv.setTreePoint(cv.addPOR(), point3DAt(1, 0, 0));
      },
      {INTEREST}, {REFERENCE}, {{"-1"}}, true},
     {"OnlyTheInterestPlacedStaysUnplaced",
      [](ControlVolume& cv) {
-         cv.setTreePoint(cv.addPOI(), at(0, 0, 0));
+         cv.setTreePoint(cv.addPOI(), point3DAt(0, 0, 0));
          cv.addPOR();
      },
      {INTEREST}, {REFERENCE}, {{"-1"}}, true},
     {"AcrossTheWholeWidthIs240Millimetres",
      [](ControlVolume& cv) {
-         cv.setTreePoint(cv.addPOI(), at(0, 0, 0));
-         cv.setTreePoint(cv.addPOR(), at(1, 0, 0));
+         cv.setTreePoint(cv.addPOI(), point3DAt(0, 0, 0));
+         cv.setTreePoint(cv.addPOR(), point3DAt(1, 0, 0));
      },
      {INTEREST}, {REFERENCE}, {{"240"}}, true},
     // 9 mm along x (9.6 voxels) and 12 mm along z (8 slices): 15 mm.
     {"DiagonalUsesEachAxisSpacing",
      [](ControlVolume& cv) {
-         cv.setTreePoint(cv.addPOI(), at(0.25f, 0.5f, 0));
-         cv.setTreePoint(cv.addPOR(), at(0.25f + 9.6f / 256, 0.5f, 1));
+         cv.setTreePoint(cv.addPOI(), point3DAt(0.25f, 0.5f, 0));
+         cv.setTreePoint(cv.addPOR(), point3DAt(0.25f + 9.6f / 256, 0.5f, 1));
      },
      {INTEREST}, {REFERENCE}, {{"15"}}, true},
     // Rows: interests then lines; columns: references; in creation order.
     {"RowsAndColumnsFollowCreationOrder",
      [](ControlVolume& cv) {
-         cv.setTreePoint(cv.addPOR(), at(0, 0, 0));
-         cv.setTreePoint(cv.addPOI(), at(0.5f, 0, 0));
-         cv.setTreePoint(cv.addPOR(), at(1, 0, 0));
+         cv.setTreePoint(cv.addPOR(), point3DAt(0, 0, 0));
+         cv.setTreePoint(cv.addPOI(), point3DAt(0.5f, 0, 0));
+         cv.setTreePoint(cv.addPOR(), point3DAt(1, 0, 0));
          const wxTreeItemId line = cv.addLINE();
-         cv.setTreePoint(line, at(0, 0, 0));
-         cv.setTreePoint(line, at(0.25f, 0, 0));
-         cv.setTreePoint(cv.addPOI(), at(1, 0, 0));
+         cv.setTreePoint(line, point3DAt(0, 0, 0));
+         cv.setTreePoint(line, point3DAt(0.25f, 0, 0));
+         cv.setTreePoint(cv.addPOI(), point3DAt(1, 0, 0));
      },
      {INTEREST, INTEREST, LINE}, {REFERENCE, REFERENCE}, {{"120", "120"}, {"240", "0"}, {"60", ""}}, true},
     // Without interests, the reference column keeps the grid's defaults and
     // carries the line length.
     {"ReferenceAndLineShareTheDefaultColumn",
      [](ControlVolume& cv) {
-         cv.setTreePoint(cv.addPOR(), at(0, 0, 0));
+         cv.setTreePoint(cv.addPOR(), point3DAt(0, 0, 0));
          const wxTreeItemId line = cv.addLINE();
-         cv.setTreePoint(line, at(0, 0, 0));
-         cv.setTreePoint(line, at(1, 0, 0));
+         cv.setTreePoint(line, point3DAt(0, 0, 0));
+         cv.setTreePoint(line, point3DAt(1, 0, 0));
      },
      {LINE}, {"A"}, {{"240"}}, false},
     {"LineAloneGetsTheLineWidthColumn",
      [](ControlVolume& cv) {
          const wxTreeItemId line = cv.addLINE();
-         cv.setTreePoint(line, at(0, 0, 0));
-         cv.setTreePoint(line, at(0.5f, 0, 0));
-         cv.setTreePoint(line, at(0.5f, 1, 0));  // 16 rows of 0.9375 mm
+         cv.setTreePoint(line, point3DAt(0, 0, 0));
+         cv.setTreePoint(line, point3DAt(0.5f, 0, 0));
+         cv.setTreePoint(line, point3DAt(0.5f, 1, 0));  // 16 rows of 0.9375 mm
      },
      {LINE}, {"Line width"}, {{"135"}}, false},
-    {"OneVertexLineHasLengthZero", [](ControlVolume& cv) { cv.setTreePoint(cv.addLINE(), at(0.5f, 0.5f, 0.5f)); },
+    {"OneVertexLineHasLengthZero", [](ControlVolume& cv) { cv.setTreePoint(cv.addLINE(), point3DAt(0.5f, 0.5f, 0.5f)); },
      {LINE}, {"Line width"}, {{"0"}}, false},
     // A new line alone does not rebuild the table; the next placement does.
     {"NewLineWaitsForItsFirstVertex",
@@ -193,8 +182,8 @@ TEST_F(MeasureTable, DeletingTheReferenceGivesTheLineItsOwnColumn)
 {
     const wxTreeItemId reference = cv->addPOR();
     const wxTreeItemId line = cv->addLINE();
-    cv->setTreePoint(line, at(0, 0, 0));
-    cv->setTreePoint(line, at(0.5f, 0, 0));
+    cv->setTreePoint(line, point3DAt(0, 0, 0));
+    cv->setTreePoint(line, point3DAt(0.5f, 0, 0));
     ASSERT_EQ(readTable(window->grid()).colLabels, std::vector<std::string>{"A"});
     cv->removeTreeItem(reference);
     const Table t = readTable(window->grid());
@@ -206,8 +195,8 @@ TEST_F(MeasureTable, DeletingTheReferenceGivesTheLineItsOwnColumn)
 // The grid belongs to the window and outlives each volume's objects.
 TEST_F(MeasureTable, ANewVolumeStartsWithAnEmptyTable)
 {
-    cv->setTreePoint(cv->addPOI(), at(0, 0, 0));
-    cv->setTreePoint(cv->addPOR(), at(1, 0, 0));
+    cv->setTreePoint(cv->addPOI(), point3DAt(0, 0, 0));
+    cv->setTreePoint(cv->addPOR(), point3DAt(1, 0, 0));
     ASSERT_EQ(window->grid()->GetNumberRows(), 1);
     ASSERT_TRUE(importFolder(window, rulerFolder()));
     EXPECT_EQ(window->grid()->GetNumberRows(), 0);

@@ -12,20 +12,12 @@
 
 namespace {
 
-const char* const REFERENCE = "Click the 3D reference point";
-const char* const INTEREST = "Click the 3D interest point";
-const char* const LINE = "Draw the line";
-
-class MeasureTree : public ::testing::Test {
+class MeasureTree : public MeasureWindow {
 protected:
-    static void SetUpTestSuite() { window = openWindow(); }
-    static void TearDownTestSuite() { closeWindow(window); }
     void SetUp() override
     {
         window->tableDialog()->Hide();
-        ASSERT_TRUE(importFolder(window, rulerFolder()));
-        cv = window->controlVolume();
-        data = window->record();
+        ASSERT_NO_FATAL_FAILURE(load(rulerFolder()));
         tree = window->tree();
         groups = groupItems(tree);
         ASSERT_EQ(groups.size(), 3u);
@@ -39,14 +31,10 @@ protected:
     }
     std::vector<std::string> labels(int group) { return childLabels(tree, groups[group]); }
 
-    static MeasureProbe* window;
-    ControlVolume* cv = nullptr;
-    DCMDataType* data = nullptr;
     wxTreeCtrl* tree = nullptr;
     std::vector<wxTreeItemId> groups;  // references, interests, lines
 };
 
-MeasureProbe* MeasureTree::window = nullptr;
 
 TEST_F(MeasureTree, GroupsAreTheThreeKindsInOrder)
 {
@@ -165,9 +153,9 @@ protected:
     {
         MeasureTree::SetUp();
         reference = cv->addPOR();
-        cv->setTreePoint(reference, at(0.25f, 0.5f, 0.5f));
+        cv->setTreePoint(reference, point3DAt(0.25f, 0.5f, 0.5f));
         interest = cv->addPOI();
-        cv->setTreePoint(interest, at(0.75f, 0.5f, 0.5f));
+        cv->setTreePoint(interest, point3DAt(0.75f, 0.5f, 0.5f));
         tree->SetItemText(reference, "renamed");
         data->controlVolume[MARKUP] = TAG005;
     }
@@ -217,7 +205,7 @@ TEST_P(NonObjects, PlacingDoesNothing)
 {
     const wxTreeItemId item = currentItem();
     const std::string columnBefore = window->grid()->GetColLabelValue(0).utf8_string();
-    cv->setTreePoint(item, at(0.5f, 0.5f, 0.5f));
+    cv->setTreePoint(item, point3DAt(0.5f, 0.5f, 0.5f));
     expectObjectsKept();
     EXPECT_FLOAT_EQ(cv->getPOR().front().coords.vx, 0.25f);
     EXPECT_FLOAT_EQ(cv->getPOI().front().coords.vx, 0.75f);
@@ -239,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Measurements, NonObjects, ::testing::ValuesIn(nonObject
 TEST_F(MeasureTree, PlacingSetsOnlyThePosition)
 {
     const wxTreeItemId item = cv->addPOI();
-    Point3D p = at(0.5f, 0.25f, 0.75f);
+    Point3D p = point3DAt(0.5f, 0.25f, 0.75f);
     p.x = 7;
     p.nx = 3.f;
     p.flag = 9;
@@ -290,7 +278,7 @@ TEST(MeasureWithoutVolume, ControlVolumeWithoutTreeOrGrid)
     cv.removeTreeItem(wxTreeItemId());
     EXPECT_EQ(marks[MARKUP], TAG000);
     cv.calcMeasurementsGrid();
-    EXPECT_FLOAT_EQ(cv.calcDistance(at(0, 0, 0), at(1, 0, 0)), 8.f);
+    EXPECT_FLOAT_EQ(cv.calcDistance(point3DAt(0, 0, 0), point3DAt(1, 0, 0)), 8.f);
 }
 
 }  // namespace

@@ -25,15 +25,6 @@ void leftDrag(wxWindow* view, wxPoint from, wxPoint to, int steps = 1)
         sendMouse(view, wxEVT_MOTION, to.x, to.y, LEFT);
 }
 
-int changedPixels(const Frame& a, const Frame& b)
-{
-    int changed = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            changed += std::abs(a.grey(x, y) - b.grey(x, y)) > CHANGED_GREY;
-    return changed;
-}
-
 class Rotation : public PhantomWindow {};
 
 TEST_F(Rotation, LeftDragTurnsTheViewAndItsSilhouette)
@@ -45,7 +36,7 @@ TEST_F(Rotation, LeftDragTurnsTheViewAndItsSilhouette)
     EXPECT_FALSE(isIdentity(window->view()->getRotationMatrix()));
     const Frame after = grabFrame(view3D());
     ASSERT_EQ(before.rgb.size(), after.rgb.size());
-    EXPECT_GT(changedPixels(before, after), CHANGED_FRACTION * before.width * before.height);
+    EXPECT_GT(changedPixels(before, after, CHANGED_GREY), CHANGED_FRACTION * before.width * before.height);
 }
 
 TEST_F(Rotation, MotionAtThePressPointTurnsNothing)

@@ -41,7 +41,7 @@ TEST_P(EraserButton, TogglesTheBoxAndTheMode)
 {
     const ToggleCase& c = GetParam();
     for (int i = 0; i < c.clicks; ++i)
-        clickButton(window->eraserButton());
+        synthetic::click(window->eraserButton());
     EXPECT_EQ(window->commandsSeen[wxID_ButtonEraser], c.clicks);
     EXPECT_EQ(view()->getInteractionMode(), c.mode);
     EXPECT_EQ(window->eraserBox()->GetValue(), c.checked);
@@ -60,9 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Eraser, EraserButton, ::testing::ValuesIn(toggleCases),
 TEST_F(Eraser, CheckBoxSetsTheMode)
 {
     window->command(wxID_CurvilinearReformattingPaint);
-    clickCheckBox(window->eraserBox());
+    synthetic::tick(window->eraserBox(), !window->eraserBox()->GetValue());
     EXPECT_EQ(view()->getInteractionMode(), ERASER);
-    clickCheckBox(window->eraserBox());
+    synthetic::tick(window->eraserBox(), !window->eraserBox()->GetValue());
     EXPECT_EQ(view()->getInteractionMode(), NONE);
     EXPECT_EQ(window->commandsSeen[wxID_Eraser], 2);
     window->command(wxID_CurvilinearReformattingReset);
@@ -77,28 +77,28 @@ TEST_F(Eraser, CheckBoxSetsTheMode)
 // the surface below the erased box.
 TEST_F(Eraser, StrokeMarksThenErases)
 {
-    dragSliderTo(window->brushSlider(), 9);
-    clickButton(window->eraserButton());
+    synthetic::dragSliderTo(window->brushSlider(), 9);
+    synthetic::click(window->eraserButton());
     ASSERT_EQ(view()->getInteractionMode(), ERASER);
     grabFrame(canvas3D());
     const int x = width() / 2, y = height() / 2;
     float front[3];
     ASSERT_TRUE(view()->getFragment3DPosition(x, y, front));
 
-    sendMouse(canvas3D(), wxEVT_RIGHT_DOWN, x, y, RIGHT_HELD);
+    sendMouse(canvas3D(), wxEVT_RIGHT_DOWN, x, y, synthetic::RIGHT);
     const size_t atPress = marks(TAG006);
     EXPECT_GT(atPress, 0u);
     EXPECT_EQ(textureMarks(TAG006), 0u) << "the press uploaded the marks";
 
     for (int i = 1; i <= 4; ++i)
-        sendMouse(canvas3D(), wxEVT_MOTION, x + i, y, RIGHT_HELD);
+        sendMouse(canvas3D(), wxEVT_MOTION, x + i, y, synthetic::RIGHT);
     pumpEvents(100);
     const size_t stroke = marks(TAG006);
     EXPECT_GE(stroke, atPress);
     EXPECT_EQ(marks(TAG001), 0u) << "marks became erased before the release";
     EXPECT_EQ(textureMarks(TAG006), stroke) << "a drag did not upload the marks";
 
-    sendMouse(canvas3D(), wxEVT_RIGHT_UP, x + 4, y, NO_BUTTON);
+    sendMouse(canvas3D(), wxEVT_RIGHT_UP, x + 4, y, synthetic::NO_BUTTON);
     EXPECT_EQ(marks(TAG006), 0u);
     EXPECT_EQ(marks(TAG001), stroke);
     EXPECT_EQ(textureMarks(TAG001), stroke);
@@ -115,12 +115,12 @@ TEST_F(Eraser, StrokeMarksThenErases)
 // Presses and drags over the background find no voxel and mark nothing.
 TEST_F(Eraser, StrokeOverTheBackgroundMarksNothing)
 {
-    dragSliderTo(window->brushSlider(), 9);
-    clickButton(window->eraserButton());
-    sendMouse(canvas3D(), wxEVT_RIGHT_DOWN, 3, 3, RIGHT_HELD);
+    synthetic::dragSliderTo(window->brushSlider(), 9);
+    synthetic::click(window->eraserButton());
+    sendMouse(canvas3D(), wxEVT_RIGHT_DOWN, 3, 3, synthetic::RIGHT);
     for (int x = 4; x < 40; x += 4)
-        sendMouse(canvas3D(), wxEVT_MOTION, x, 3, RIGHT_HELD);
-    sendMouse(canvas3D(), wxEVT_RIGHT_UP, 40, 3, NO_BUTTON);
+        sendMouse(canvas3D(), wxEVT_MOTION, x, 3, synthetic::RIGHT);
+    sendMouse(canvas3D(), wxEVT_RIGHT_UP, 40, 3, synthetic::NO_BUTTON);
     EXPECT_EQ(marks(TAG006), 0u);
     EXPECT_EQ(marks(TAG001), 0u);
 }
@@ -128,12 +128,12 @@ TEST_F(Eraser, StrokeOverTheBackgroundMarksNothing)
 // Motion without the right button in eraser mode marks nothing.
 TEST_F(Eraser, OnlyRightDragsErase)
 {
-    clickButton(window->eraserButton());
+    synthetic::click(window->eraserButton());
     const int x = width() / 2, y = height() / 2;
-    sendMouse(canvas3D(), wxEVT_LEFT_DOWN, x, y, LEFT_HELD);
+    sendMouse(canvas3D(), wxEVT_LEFT_DOWN, x, y, synthetic::LEFT);
     for (int i = 1; i <= 4; ++i)
-        sendMouse(canvas3D(), wxEVT_MOTION, x + 2 * i, y, LEFT_HELD);
-    sendMouse(canvas3D(), wxEVT_MOTION, x, y, NO_BUTTON);
+        sendMouse(canvas3D(), wxEVT_MOTION, x + 2 * i, y, synthetic::LEFT);
+    sendMouse(canvas3D(), wxEVT_MOTION, x, y, synthetic::NO_BUTTON);
     EXPECT_EQ(marks(TAG006), 0u);
     EXPECT_EQ(marks(TAG001), 0u);
 }
@@ -151,7 +151,7 @@ TEST_F(Eraser, ResetRemovesErasedMarksOnly)
         cv[4 * v + DEPTH] = static_cast<UINT8>(v % 200);
     }
     window->controlVolume()->LoadControlVolume();
-    clickButton(window->eraserReset());
+    synthetic::click(window->eraserReset());
     EXPECT_EQ(window->commandsSeen[wxID_ResetEraser], 1);
     const std::vector<unsigned char> texels = controlTexture(data());
     for (size_t v = 0; v < voxels(); ++v) {
@@ -172,7 +172,7 @@ class BrushSlider : public Eraser, public ::testing::WithParamInterface<int> {};
 TEST_P(BrushSlider, SetsTheBrushAndTheField)
 {
     const int size = GetParam();
-    dragSliderTo(window->brushSlider(), size);
+    synthetic::dragSliderTo(window->brushSlider(), size);
     EXPECT_EQ(window->controlVolume()->getBrushSize(), size);
     EXPECT_EQ(window->brushField()->GetValue().utf8_string(), std::to_string(size));
     EXPECT_EQ(window->brushSlider()->GetValue(), size);
@@ -193,7 +193,7 @@ class BrushField : public Eraser, public ::testing::WithParamInterface<FieldCase
 TEST_P(BrushField, MovesTheSliderOnly)
 {
     const FieldCase& c = GetParam();
-    dragSliderTo(window->brushSlider(), 3);
+    synthetic::dragSliderTo(window->brushSlider(), 3);
     window->brushField()->SetValue(wxString::FromUTF8(c.text));
     EXPECT_EQ(window->commandsSeen[wxID_BrushSizeText], 1);
     EXPECT_EQ(window->brushSlider()->GetValue(), c.slider);
@@ -229,23 +229,23 @@ TEST_P(NoiseSlider, FieldShowsTheValueTheUniformItsFraction)
         e.Skip();
     };
     canvas3D()->Bind(wxEVT_PAINT, count);
-    dragSliderTo(window->noiseSlider(), value);
+    synthetic::dragSliderTo(window->noiseSlider(), value);
     EXPECT_EQ(window->noiseField()->GetValue().utf8_string(), std::to_string(value));
     EXPECT_EQ(Interactions::floatParams.noise_threshold, static_cast<float>(value / 4095.0));
     EXPECT_TRUE(waitUntil([&] { return paints > 0; }, 2000)) << "the views were not repainted";
     canvas3D()->Unbind(wxEVT_PAINT, count);
-    dragSliderTo(window->noiseSlider(), 0);
+    synthetic::dragSliderTo(window->noiseSlider(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Eraser, NoiseSlider, ::testing::Values(0, 37, 100, 4095));
 
 TEST_F(Eraser, NoiseExtremesGiveZeroAndOne)
 {
-    dragSliderTo(window->noiseSlider(), 4095);
+    synthetic::dragSliderTo(window->noiseSlider(), 4095);
     EXPECT_EQ(Interactions::floatParams.noise_threshold, 1.0f);
-    dragSliderTo(window->noiseSlider(), 100);
+    synthetic::dragSliderTo(window->noiseSlider(), 100);
     EXPECT_NEAR(Interactions::floatParams.noise_threshold, 0.0244, 0.0001);
-    dragSliderTo(window->noiseSlider(), 0);
+    synthetic::dragSliderTo(window->noiseSlider(), 0);
     EXPECT_EQ(Interactions::floatParams.noise_threshold, 0.0f);
 }
 

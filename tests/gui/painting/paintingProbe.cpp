@@ -10,42 +10,6 @@
 #include "guiSupport.h"
 #include "testData.h"
 
-void sendMouse(wxWindow* window, wxEventType type, int x, int y, int held)
-{
-    wxMouseEvent event(type);
-    event.SetEventObject(window);
-    event.SetId(window->GetId());
-    event.SetPosition(wxPoint(x, y));
-    event.m_leftDown = (held & LEFT_HELD) != 0;
-    event.m_middleDown = (held & MIDDLE_HELD) != 0;
-    event.m_rightDown = (held & RIGHT_HELD) != 0;
-    window->GetEventHandler()->ProcessEvent(event);
-}
-
-void clickButton(wxWindow* button)
-{
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-}
-
-void clickCheckBox(wxCheckBox* box)
-{
-    box->SetValue(!box->GetValue());
-    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
-    event.SetEventObject(box);
-    event.SetInt(box->GetValue() ? 1 : 0);
-    box->GetEventHandler()->ProcessEvent(event);
-}
-
-void dragSliderTo(wxSlider* slider, int position)
-{
-    slider->SetValue(position);
-    wxScrollEvent event(wxEVT_SCROLL_CHANGED, slider->GetId(), slider->GetValue(), wxHORIZONTAL);
-    event.SetEventObject(slider);
-    slider->GetEventHandler()->ProcessEvent(event);
-}
-
 std::vector<unsigned char> controlTexture(const DCMDataType* data)
 {
     std::vector<unsigned char> texels(static_cast<size_t>(data->dim[0]) * data->dim[1] * data->dim[2] * 4, 0xEE);
@@ -72,17 +36,8 @@ Frame screenOf(wxWindow* window)
     Frame frame;
     window->Update();
     wxTheApp->ProcessPendingEvents();
-    const wxRect rect = window->GetScreenRect();
-    const std::string file = makeScratchDir("screen") + "/screen.png";
-    const std::string command = "import -window root -crop " + std::to_string(rect.GetWidth()) + "x" +
-                                std::to_string(rect.GetHeight()) + "+" + std::to_string(rect.GetX()) + "+" +
-                                std::to_string(rect.GetY()) + " +repage png:" + file + " 2>/dev/null";
-    if (std::system(command.c_str()) != 0)
-        return frame;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    wxImage image;
-    if (!image.LoadFile(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG))
+    const wxImage image = screenPicture(window->GetScreenRect());
+    if (!image.IsOk())
         return frame;
     frame.width = image.GetWidth();
     frame.height = image.GetHeight();
@@ -99,19 +54,12 @@ PaintingProbe* ToolsWindow::window = nullptr;
 void ToolsWindow::SetUpTestSuite()
 {
     window = new PaintingProbe;
-    showAndSettle(window, window->editorPanel());
-    ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writePhantomFolder(makeScratchDir("painting")))));
-    pumpEvents(300);
-    window->editor()->Refresh();
-    window->editor()->Update();
-    pumpEvents(100);
+    ASSERT_TRUE(showWithPhantom(window, "painting"));
 }
 
 void ToolsWindow::TearDownTestSuite()
 {
-    window->Destroy();
-    pumpEvents();
-    window = nullptr;
+    destroyWindow(window);
 }
 
 void ToolsWindow::SetUp()

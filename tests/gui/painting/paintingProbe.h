@@ -14,31 +14,18 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
+#include "syntheticEvents.h"
 #include "viewsProbe.h"
+
+using synthetic::sendMouse;
 
 class PaintingProbe : public ViewsProbe {
 public:
     std::map<int, int> commandsSeen;  // identifier -> times OnButtonClick ran for it
 
-    wxCheckBox* eraserBox() const { return m_checkBoxEraser; }
-    wxSlider* brushSlider() const { return m_sliderBrushSize; }
     wxTextCtrl* brushField() const { return m_textBrushSize; }
-    wxTextCtrl* noiseField() const { return m_textNoiseThreshold; }
-    wxWindow* eraserButton() const { return m_ButtonEraser; }
     wxWindow* eraserReset() const { return m_buttonResetEraser; }
     wxWindow* paintButton() const { return m_buttonPaint; }
-
-    wxWindow* control(const std::string& name) const
-    {
-        if (name == "Paint") return m_buttonPaint;
-        if (name == "Crop") return m_buttonCrop;
-        if (name == "ReformatReset") return m_buttonCurvilinearReformattingReset;
-        if (name == "DepthLabel") return m_staticTextSliderCurvRef;
-        if (name == "DepthSlider") return m_sliderCurvilinearReformattingDepth;
-        if (name == "DepthField") return m_textCurvilinearReformattingDepth;
-        ADD_FAILURE() << "no control named " << name;
-        return nullptr;
-    }
 
 protected:
     void OnButtonClick(wxCommandEvent& event) override
@@ -47,20 +34,6 @@ protected:
         ViewsProbe::OnButtonClick(event);
     }
 };
-
-// Buttons held during a mouse event (a bit set).
-enum Held { NO_BUTTON = 0, LEFT_HELD = 1, MIDDLE_HELD = 2, RIGHT_HELD = 4 };
-
-// One mouse event of `type` at window pixel (x, y) of `window`.
-void sendMouse(wxWindow* window, wxEventType type, int x, int y, int held);
-
-// A click of a button or check box as the toolkit reports it (the check box
-// first takes its new state).
-void clickButton(wxWindow* button);
-void clickCheckBox(wxCheckBox* box);
-
-// The end of a slider drag at `position`: the slider moves, then reports it.
-void dragSliderTo(wxSlider* slider, int position);
 
 // The control volume's texture (unit 2) as the card holds it, RGBA per voxel.
 std::vector<unsigned char> controlTexture(const DCMDataType* data);

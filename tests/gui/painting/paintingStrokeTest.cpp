@@ -90,7 +90,7 @@ TEST_F(Painting, PaintCommandPreparesOneStroke)
 {
     window->control("Paint")->Enable(true);
     window->control("DepthSlider")->Enable(true);
-    clickButton(window->paintButton());
+    synthetic::click(window->paintButton());
     EXPECT_EQ(window->commandsSeen[wxID_CurvilinearReformattingPaint], 1);
     EXPECT_EQ(view()->getInteractionMode(), PAINTING);
     const std::pair<const char*, bool> states[] = {{"ReformatReset", true}, {"Paint", false},
@@ -130,7 +130,7 @@ TEST_P(Strokes, MarkExactlyThePickedPixels)
                                    Interactions::floatParams.cursorPosition[1],
                                    Interactions::floatParams.cursorPosition[2]};
 
-    sendMouse(canvas3D(), wxEVT_RIGHT_DOWN, points.front().first, points.front().second, RIGHT_HELD);
+    sendMouse(canvas3D(), wxEVT_RIGHT_DOWN, points.front().first, points.front().second, synthetic::RIGHT);
     pumpEvents(100);  // the press repaints once; the stroke then draws over that frame
     std::set<Pixel> expected;
     float lastPick[3] = {cursorBefore[0], cursorBefore[1], cursorBefore[2]};
@@ -140,7 +140,7 @@ TEST_P(Strokes, MarkExactlyThePickedPixels)
             expected.insert(p);
             std::copy(picked, picked + 3, lastPick);
         }
-        sendMouse(canvas3D(), wxEVT_MOTION, p.first, p.second, RIGHT_HELD);
+        sendMouse(canvas3D(), wxEVT_MOTION, p.first, p.second, synthetic::RIGHT);
     }
     EXPECT_EQ(gridPixels(), expected);
     EXPECT_EQ(!expected.empty(), c.expectPainted);
@@ -156,7 +156,7 @@ TEST_P(Strokes, MarkExactlyThePickedPixels)
             << "the crosshair follows the brush, plane " << plane;
     }
 
-    sendMouse(canvas3D(), wxEVT_RIGHT_UP, points.back().first, points.back().second, NO_BUTTON);
+    sendMouse(canvas3D(), wxEVT_RIGHT_UP, points.back().first, points.back().second, synthetic::NO_BUTTON);
     EXPECT_EQ(view()->getInteractionMode(), NONE) << "one stroke ends painting";
     EXPECT_FALSE(window->control("Paint")->IsEnabled()) << "painting again needs the reformatting reset";
 }
@@ -179,10 +179,10 @@ TEST_F(Painting, OnlyRightDragsPaint)
 {
     startPainting();
     const int x = width() / 2, y = height() / 2;
-    sendMouse(canvas3D(), wxEVT_MOTION, x, y, RIGHT_HELD);  // no stroke open yet
-    sendMouse(canvas3D(), wxEVT_LEFT_DOWN, x, y, LEFT_HELD);
-    sendMouse(canvas3D(), wxEVT_MOTION, x + 5, y, LEFT_HELD);
-    sendMouse(canvas3D(), wxEVT_MOTION, x + 9, y, MIDDLE_HELD);
+    sendMouse(canvas3D(), wxEVT_MOTION, x, y, synthetic::RIGHT);  // no stroke open yet
+    sendMouse(canvas3D(), wxEVT_LEFT_DOWN, x, y, synthetic::LEFT);
+    sendMouse(canvas3D(), wxEVT_MOTION, x + 5, y, synthetic::LEFT);
+    sendMouse(canvas3D(), wxEVT_MOTION, x + 9, y, synthetic::MIDDLE);
     EXPECT_TRUE(gridPixels().empty());
     EXPECT_EQ(view()->getInteractionMode(), PAINTING);
 }
@@ -210,9 +210,9 @@ TEST_P(MotionRepaints, OnlyWhereTheModeAsks)
     else
         view()->setInteractionMode(c.mode);
     const int x = width() / 2, y = height() / 2;
-    if (c.held == RIGHT_HELD)
+    if (c.held == synthetic::RIGHT)
         sendMouse(canvas3D(), wxEVT_RIGHT_DOWN, x, y, c.held);
-    else if (c.held == MIDDLE_HELD)
+    else if (c.held == synthetic::MIDDLE)
         sendMouse(canvas3D(), wxEVT_MIDDLE_DOWN, x, y, c.held);
     pumpEvents(150);
     PaintCounter paints(canvas3D());
@@ -222,15 +222,15 @@ TEST_P(MotionRepaints, OnlyWhereTheModeAsks)
     }
     pumpEvents(100);
     EXPECT_EQ(paints.count > 0, c.repaints) << paints.count << " paints";
-    sendMouse(canvas3D(), wxEVT_RIGHT_UP, x + 36, y + 12, NO_BUTTON);
+    sendMouse(canvas3D(), wxEVT_RIGHT_UP, x + 36, y + 12, synthetic::NO_BUTTON);
 }
 
 const RepaintCase repaintCases[] = {
-    {"PaintingStroke", PAINTING, RIGHT_HELD, false},
-    {"PaintingMiddleDrag", PAINTING, MIDDLE_HELD, false},
-    {"NavigationMotion", NONE, NO_BUTTON, false},
-    {"NavigationPan", NONE, MIDDLE_HELD, true},
-    {"EraserStroke", ERASER, RIGHT_HELD, true},
+    {"PaintingStroke", PAINTING, synthetic::RIGHT, false},
+    {"PaintingMiddleDrag", PAINTING, synthetic::MIDDLE, false},
+    {"NavigationMotion", NONE, synthetic::NO_BUTTON, false},
+    {"NavigationPan", NONE, synthetic::MIDDLE, true},
+    {"EraserStroke", ERASER, synthetic::RIGHT, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Painting, MotionRepaints, ::testing::ValuesIn(repaintCases),
@@ -247,10 +247,10 @@ TEST_F(Painting, TrailShowsUntilTheRelease)
     const Frame before = screenOf(canvas3D());
     if (before.width == 0)
         GTEST_SKIP() << "the screen cannot be read back here (ImageMagick's import)";
-    sendMouse(canvas3D(), wxEVT_RIGHT_DOWN, x0, y, RIGHT_HELD);
+    sendMouse(canvas3D(), wxEVT_RIGHT_DOWN, x0, y, synthetic::RIGHT);
     pumpEvents(150);
     for (int x = x0; x <= x1; x += 4)
-        sendMouse(canvas3D(), wxEVT_MOTION, x, y, RIGHT_HELD);
+        sendMouse(canvas3D(), wxEVT_MOTION, x, y, synthetic::RIGHT);
     pumpEvents(50);
     const Frame during = screenOf(canvas3D());
     ASSERT_EQ(during.width, before.width);
@@ -267,7 +267,7 @@ TEST_F(Painting, TrailShowsUntilTheRelease)
     EXPECT_GT(cyanDuring, (x1 - x0) * 9 / 10);
 
     PaintCounter paints(canvas3D());
-    sendMouse(canvas3D(), wxEVT_RIGHT_UP, x1, y, NO_BUTTON);
+    sendMouse(canvas3D(), wxEVT_RIGHT_UP, x1, y, synthetic::NO_BUTTON);
     ASSERT_TRUE(waitUntil([&] { return paints.count > 0; }));
     pumpEvents(100);
     const Frame after = screenOf(canvas3D());
@@ -293,12 +293,12 @@ TEST_F(Painting, ReleaseHandsTheStrokeToTheSurface)
         const double a = i * 3.14159265358979 * 2 / 72;
         loop.push_back({cx + int(r * std::cos(a)), cy + int(r * std::sin(a))});
     }
-    sendMouse(canvas3D(), wxEVT_RIGHT_DOWN, loop.front().first, loop.front().second, RIGHT_HELD);
+    sendMouse(canvas3D(), wxEVT_RIGHT_DOWN, loop.front().first, loop.front().second, synthetic::RIGHT);
     for (const Pixel& p : loop)
-        sendMouse(canvas3D(), wxEVT_MOTION, p.first, p.second, RIGHT_HELD);
+        sendMouse(canvas3D(), wxEVT_MOTION, p.first, p.second, synthetic::RIGHT);
     ASSERT_FALSE(gridPixels().empty());
     EXPECT_EQ(marks(TAG002), 0u);
-    sendMouse(canvas3D(), wxEVT_RIGHT_UP, loop.back().first, loop.back().second, NO_BUTTON);
+    sendMouse(canvas3D(), wxEVT_RIGHT_UP, loop.back().first, loop.back().second, synthetic::NO_BUTTON);
     EXPECT_EQ(view()->getInteractionMode(), NONE);
     EXPECT_GT(marks(TAG002), 0u) << "no surface was built from the stroke";
     // The painted area was filled: the centre, never passed over, is marked.
@@ -310,9 +310,9 @@ TEST_F(Painting, ReleaseHandsTheStrokeToTheSurface)
 // nothing.
 TEST_F(Painting, ReleaseWithoutAStrokeKeepsPainting)
 {
-    sendMouse(canvas3D(), wxEVT_RIGHT_DOWN, width() / 2, height() / 2, RIGHT_HELD);
+    sendMouse(canvas3D(), wxEVT_RIGHT_DOWN, width() / 2, height() / 2, synthetic::RIGHT);
     startPainting();
-    sendMouse(canvas3D(), wxEVT_RIGHT_UP, width() / 2, height() / 2, NO_BUTTON);
+    sendMouse(canvas3D(), wxEVT_RIGHT_UP, width() / 2, height() / 2, synthetic::NO_BUTTON);
     EXPECT_EQ(view()->getInteractionMode(), PAINTING);
 }
 
@@ -330,14 +330,14 @@ TEST_F(Painting, GridFollowsAViewResizedBeforeTheStroke)
     ASSERT_NE(width(), int(w0)) << "the 3D view did not change size";
 
     const int x = width() / 2, y = height() / 2;
-    sendMouse(canvas3D(), wxEVT_RIGHT_DOWN, x, y, RIGHT_HELD);
-    sendMouse(canvas3D(), wxEVT_MOTION, x, y, RIGHT_HELD);
+    sendMouse(canvas3D(), wxEVT_RIGHT_DOWN, x, y, synthetic::RIGHT);
+    sendMouse(canvas3D(), wxEVT_MOTION, x, y, synthetic::RIGHT);
     unsigned w = 0, h = 0;
     view()->getPaintingGridSize(&w, &h);
     EXPECT_EQ(int(w), width());
     EXPECT_EQ(int(h), height());
     EXPECT_EQ(gridPixels(), (std::set<Pixel>{{x, y}}));
-    sendMouse(canvas3D(), wxEVT_RIGHT_UP, x, y, NO_BUTTON);
+    sendMouse(canvas3D(), wxEVT_RIGHT_UP, x, y, synthetic::NO_BUTTON);
     window->command(wxID_CurvilinearReformattingReset);
     window->SetSize(frameSize);
     pumpEvents(200);
@@ -352,13 +352,13 @@ namespace {
 TEST_F(Painting, RebuildingTheViewsDuringAStrokeIsSafe)
 {
     startPainting();
-    sendMouse(canvas3D(), wxEVT_RIGHT_DOWN, width() / 2, height() / 2, RIGHT_HELD);
-    sendMouse(canvas3D(), wxEVT_MOTION, width() / 2 + 3, height() / 2, RIGHT_HELD);
+    sendMouse(canvas3D(), wxEVT_RIGHT_DOWN, width() / 2, height() / 2, synthetic::RIGHT);
+    sendMouse(canvas3D(), wxEVT_MOTION, width() / 2 + 3, height() / 2, synthetic::RIGHT);
     ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writePhantomFolder(makeScratchDir("rebuild")))));
     pumpEvents(200);
     EXPECT_EQ(view()->getInteractionMode(), NONE);
     grabFrame(canvas3D());
-    sendMouse(canvas3D(), wxEVT_RIGHT_UP, width() / 2, height() / 2, NO_BUTTON);
+    sendMouse(canvas3D(), wxEVT_RIGHT_UP, width() / 2, height() / 2, synthetic::NO_BUTTON);
     EXPECT_EQ(view()->getInteractionMode(), NONE);
 }
 

@@ -130,12 +130,9 @@ int expectedFirstThreshold(const std::string& dir)
 TEST(RealT1, FirstFrameShowsOneHeadSilhouette)
 {
     ORVO_REQUIRE_SHARED_DATA();
-    ViewsProbe* window = new ViewsProbe;
-    showAndSettle(window, window->editorPanel());
+    ViewsProbe* window = newShownWindow<ViewsProbe>();
     ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(sharedDataPath("sagittal-t1-mprage"))));
-    pumpEvents(200);
-    window->editor()->Refresh();
-    window->editor()->Update();
+    paintAfterImport(window);
 
     // The threshold starts at the background estimate, slider and all.
     const DCMDataType& data = *window->record();

@@ -11,6 +11,7 @@
 #include "guiSupport.h"
 #include "syntheticEvents.h"
 #include "testData.h"
+#include "phantomSuite.h"
 #include "viewsProbe.h"
 
 namespace {
@@ -25,33 +26,20 @@ const int SETTLE_MS = 200;
 // Grey-level difference that counts a pixel as changed between two frames.
 const int CHANGED_GREY = 8;
 
-class Redraws : public ::testing::Test {
+class Redraws : public PhantomSuite {
 protected:
     static void SetUpTestSuite()
     {
-        window = new ViewsProbe;
-        showAndSettle(window, window->editorPanel());
-        const std::string dir = makeScratchDir("redraws");
-        ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writePhantomFolder(dir))));
-        pumpEvents(300);
-        window->editor()->Refresh();
-        window->editor()->Update();
+        PhantomSuite::SetUpTestSuite();
         for (int v : VIEWS)
             window->canvas(v)->Bind(wxEVT_PAINT, [v](wxPaintEvent& e) {
                 ++paints[v];
                 e.Skip();
             });
     }
-    static void TearDownTestSuite()
-    {
-        window->Destroy();
-        pumpEvents();
-        window = nullptr;
-    }
     void SetUp() override
     {
-        for (int v : VIEWS)
-            grabFrame(window->canvas(v));
+        drawAllViews();
         settle();
     }
     void TearDown() override
@@ -148,15 +136,6 @@ TEST_F(Redraws, SliceScrollRedrawsItsViewAndWhereThePlaneShows)
     expectPainted(true, true, true, false);
 }
 
-int changedPixels(const Frame& a, const Frame& b)
-{
-    int changed = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            changed += std::abs(a.grey(x, y) - b.grey(x, y)) > CHANGED_GREY;
-    return changed;
-}
-
 // While the button is held the frame is coarser; the release brings back the
 // full frame of the same view, pixel for pixel. Either way picking reads a
 // depth buffer of exactly the view's pixels.
@@ -176,10 +155,10 @@ TEST_F(Redraws, TurningDrawsCoarseFramesAndTheFullFrameOnRelease)
     const Frame again = grabFrame(view3D());
     EXPECT_EQ(window->view()->getDepthBufferLength(), size_t(size.x) * size.y);
     ASSERT_EQ(full.rgb.size(), coarse.rgb.size());
-    EXPECT_EQ(changedPixels(full, again), 0);
-    EXPECT_GT(changedPixels(full, coarse), 0) << "the frame while turning is not coarser";
+    EXPECT_EQ(changedPixels(full, again, CHANGED_GREY), 0);
+    EXPECT_GT(changedPixels(full, coarse, CHANGED_GREY), 0) << "the frame while turning is not coarser";
     // ...but shows the same head: most pixels agree.
-    EXPECT_LT(changedPixels(full, coarse), full.width * full.height / 5);
+    EXPECT_LT(changedPixels(full, coarse, CHANGED_GREY), full.width * full.height / 5);
 }
 
 }  // namespace

@@ -58,12 +58,9 @@ TEST_P(BallShading, IsTheSameInEveryDirection)
     const std::string dir = makeScratchDir(std::string("ball-") + c.name);
     ASSERT_FALSE(synthetic::writeSliceSeries(dir, options).empty());
 
-    ViewsProbe* window = new ViewsProbe;
-    showAndSettle(window, window->editorPanel());
+    ViewsProbe* window = newShownWindow<ViewsProbe>();
     ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(dir)));
-    pumpEvents(200);
-    window->editor()->Refresh();
-    window->editor()->Update();
+    paintAfterImport(window);
     const Frame f = grabFrame(window->canvas(VOLUME3D));
     ASSERT_GT(f.width, 0);
 

@@ -20,23 +20,6 @@ namespace {
 
 const unsigned char GAP_GREY = 127;  // around and between the views of a four-view picture
 
-// A message box with this caption whose text holds `fragment`; answered OK.
-class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
-public:
-    ExpectMessage(const std::string& caption, const std::string& fragment) : caption(caption), fragment(fragment) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* box) const override
-    {
-        EXPECT_EQ(box->GetTitle().utf8_string(), caption);
-        EXPECT_NE(box->GetMessage().utf8_string().find(fragment), std::string::npos) << box->GetMessage();
-        return wxID_OK;
-    }
-
-private:
-    std::string caption, fragment;
-};
-
 wxImage loadPng(const std::string& path)
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
@@ -65,8 +48,7 @@ class ExportImage : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        window = new ShellWindow;
-        showAndSettle(window, window->editorPanel());
+        window = newShownWindow<ShellWindow>();
         ASSERT_TRUE(window->OpenPath(wxString::FromUTF8(shellPhantomFolder())));
         // Something in every view beyond the plain volume: a rotation, the
         // crosshair and a drawn plane.
@@ -74,16 +56,10 @@ protected:
         Interactions::intParams.draw3DCrosshair = 1;
         Interactions::intParams.drawPlaneSide1[orvoAXIAL] = 1;
     }
-    static void TearDownTestSuite()
-    {
-        window->Destroy();
-        pumpEvents();
-        window = nullptr;
-    }
+    static void TearDownTestSuite() { destroyWindow(window); }
     void SetUp() override
     {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = makeScratchDir("export-" + name);
+        dir = testScratchDir("export-");
         // Every view repainted and the screen settled before anything is compared.
         for (int v = 0; v < 4; ++v)
             window->canvas(v)->Refresh(false);

@@ -20,23 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A message box with this caption whose text holds `fragment`; answered OK.
-class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
-public:
-    ExpectMessage(const std::string& caption, const std::string& fragment) : caption(caption), fragment(fragment) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* box) const override
-    {
-        EXPECT_EQ(box->GetTitle().utf8_string(), caption);
-        EXPECT_NE(box->GetMessage().utf8_string().find(fragment), std::string::npos) << box->GetMessage();
-        return wxID_OK;
-    }
-
-private:
-    std::string caption, fragment;
-};
-
 // Waits for `done`, handling the events queued for later (CallAfter) as the
 // program's own event loop does.
 bool settlesTo(const std::function<bool()>& done, int timeoutMs = 5000)
@@ -53,16 +36,10 @@ class OpenPath : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = makeScratchDir("open-path-" + name);
-        window = new ShellWindow;
-        showAndSettle(window, window->editorPanel());
+        dir = testScratchDir("open-path-");
+        window = newShownWindow<ShellWindow>();
     }
-    void TearDown() override
-    {
-        window->Destroy();
-        pumpEvents();
-    }
+    void TearDown() override { destroyWindow(window); }
 
     // Whether the views show a volume of `voxels` voxels (the import may turn
     // the axes into its canonical orientation, so their order is left open).

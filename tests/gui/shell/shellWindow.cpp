@@ -13,10 +13,7 @@ const std::string& multiFrameFile()
 {
     static const std::string path = [] {
         const std::string file = makeScratchDir("shell-multiframe") + "/volume.dcm";
-        synthetic::SeriesOptions options;
-        options.columns = 12;
-        options.rows = 10;
-        options.slices = 6;
+        synthetic::SeriesOptions options = synthetic::seriesOf(12, 10, 6);
         options.numberOfFramesPresent = true;
         options.numberOfFrames = 6;
         synthetic::writeMultiFrameFile(file, options);

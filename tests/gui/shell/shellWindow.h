@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
 
 #include "viewsProbe.h"
 
@@ -27,6 +30,23 @@ protected:
         niftiPaths.push_back(path);
         return false;
     }
+};
+
+// A message box with this caption whose text holds `fragment`; answered OK.
+class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
+public:
+    ExpectMessage(const std::string& caption, const std::string& fragment) : caption(caption), fragment(fragment) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* box) const override
+    {
+        EXPECT_EQ(box->GetTitle().utf8_string(), caption);
+        EXPECT_NE(box->GetMessage().utf8_string().find(fragment), std::string::npos) << box->GetMessage();
+        return wxID_OK;
+    }
+
+private:
+    std::string caption, fragment;
 };
 
 // The phantom folder and a multi-frame file of a small synthetic series,

@@ -10,6 +10,7 @@
 #include "guiSupport.h"
 #include "syntheticEvents.h"
 #include "testData.h"
+#include "phantomSuite.h"
 #include "viewsProbe.h"
 
 namespace {
@@ -23,22 +24,8 @@ const int TISSUE_GREY = 60;         // the middle of each slice view is brighter
 const int BLACK_GREY = 20;
 const int SETTLE_MS = 400;          // the editor's paint, then the views' paints
 
-class ImageViewsFollow : public ::testing::Test {
+class ImageViewsFollow : public PhantomSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        window = new ViewsProbe;
-        showAndSettle(window, window->editorPanel());
-        const std::string dir = makeScratchDir("tf-views");
-        ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writePhantomFolder(dir))));
-        pumpEvents(300);
-    }
-    static void TearDownTestSuite()
-    {
-        window->Destroy();
-        pumpEvents();
-        window = nullptr;
-    }
     void TearDown() override
     {
         window->editor()->ResetTransfer();
@@ -70,10 +57,8 @@ protected:
         return f.grey(f.width / 2, f.height / 2);
     }
 
-    static ViewsProbe* window;
 };
 
-ViewsProbe* ImageViewsFollow::window = nullptr;
 
 TEST_F(ImageViewsFollow, ZeroOpacityEmptiesTheThreeDView)
 {

@@ -18,8 +18,7 @@ const int INPUT_MS = 80;  // for the X server and the toolkit to deliver each in
 
 TEST(RealInput, ShiftClickInTheMainWindowAddsAPoint)
 {
-    ViewsProbe* window = new ViewsProbe;
-    showAndSettle(window, window->editorPanel());
+    ViewsProbe* window = newShownWindow<ViewsProbe>();
     ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writePhantomFolder(makeScratchDir("tf-input")))));
     window->Raise();
     pumpEvents(400);

@@ -59,8 +59,7 @@ TEST(AboutBox, HelpMenuShowsTheNativeBox)
     auto respond = gtk<void (*)(void*, int)>("gtk_dialog_response");
     ASSERT_TRUE(listToplevels && freeList && title && visible && comments && version && website && authors && respond);
 
-    CommandWindow* window = new CommandWindow;
-    showAndSettle(window, window->editorPanel());
+    CommandWindow* window = newShownWindow<CommandWindow>();
     window->menu(window->aboutId());
 
     const std::string wanted = "About " + orvoAboutInfo().GetName().utf8_string();

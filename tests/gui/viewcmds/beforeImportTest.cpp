@@ -21,8 +21,7 @@ protected:
     void SetUp() override
     {
         saved = Interactions::intParams;
-        window = new CommandWindow;
-        showAndSettle(window, window->editorPanel());
+        window = newShownWindow<CommandWindow>();
     }
     void TearDown() override
     {
@@ -47,17 +46,17 @@ TEST_P(BeforeImport, DoesNothing)
 const EarlyCase earlyCases[] = {
     {"ResetTransformations", [](CommandWindow* w) { w->menu(wxID_ResetTransformations); }},
     {"ResetTransferFunction", [](CommandWindow* w) { w->menu(wxID_ResetTransferFunction); }},
-    {"ZoomIn", [](CommandWindow* w) { w->button(w->zoomIn()); }},
-    {"ZoomOut", [](CommandWindow* w) { w->button(w->zoomOut()); }},
-    {"Channel", [](CommandWindow* w) { w->choose(w->channelChoice(), 1); }},
-    {"ResetValue", [](CommandWindow* w) { w->button(w->resetValue()); }},
-    {"AxialScrollBar", [](CommandWindow* w) { w->scroll(w->scrollBar(orvoAXIAL), wxEVT_SCROLL_THUMBTRACK, 3); }},
-    {"SagittalScrollBar", [](CommandWindow* w) { w->scroll(w->scrollBar(orvoSAGITTAL), wxEVT_SCROLL_LINEDOWN, 1); }},
-    {"CoronalScrollBar", [](CommandWindow* w) { w->scroll(w->scrollBar(orvoCORONAL), wxEVT_SCROLL_CHANGED, 2); }},
+    {"ZoomIn", [](CommandWindow* w) { synthetic::click(w->zoomIn()); }},
+    {"ZoomOut", [](CommandWindow* w) { synthetic::click(w->zoomOut()); }},
+    {"Channel", [](CommandWindow* w) { synthetic::choose(w->channelChoice(), 1); }},
+    {"ResetValue", [](CommandWindow* w) { synthetic::click(w->resetValue()); }},
+    {"AxialScrollBar", [](CommandWindow* w) { synthetic::scroll(w->scrollBar(orvoAXIAL), wxEVT_SCROLL_THUMBTRACK, 3); }},
+    {"SagittalScrollBar", [](CommandWindow* w) { synthetic::scroll(w->scrollBar(orvoSAGITTAL), wxEVT_SCROLL_LINEDOWN, 1); }},
+    {"CoronalScrollBar", [](CommandWindow* w) { synthetic::scroll(w->scrollBar(orvoCORONAL), wxEVT_SCROLL_CHANGED, 2); }},
     {"TreeSelection", [](CommandWindow* w) { w->selectTreeItem(); }},
-    {"BoundingBox", [](CommandWindow* w) { w->tick(w->boundingBox(), true); }},
-    {"DrawAxial", [](CommandWindow* w) { w->tick(w->drawBox(orvoAXIAL), true); }},
-    {"ShowBothCurves", [](CommandWindow* w) { w->tick(w->showTF(), true); }},
+    {"BoundingBox", [](CommandWindow* w) { synthetic::tick(w->boundingBox(), true); }},
+    {"DrawAxial", [](CommandWindow* w) { synthetic::tick(w->drawBox(orvoAXIAL), true); }},
+    {"ShowBothCurves", [](CommandWindow* w) { synthetic::tick(w->showTF(), true); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, BeforeImport, ::testing::ValuesIn(earlyCases),

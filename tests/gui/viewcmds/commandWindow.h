@@ -1,6 +1,6 @@
-// The main window with access to the controls of the view commands, and each
-// control's event sent the way the toolkit sends it: through the control's own
-// event handler, where the layout connected the controller's handler.
+// The main window with access to the controls of the view commands; their
+// events are sent with the helpers of syntheticEvents.h, through each
+// control's own handler, where the layout connected the controller's.
 #ifndef ORVO_TEST_VIEWCMDS_COMMAND_WINDOW_H
 #define ORVO_TEST_VIEWCMDS_COMMAND_WINDOW_H
 
@@ -9,6 +9,7 @@
 #include <wx/menu.h>
 #include <wx/treectrl.h>
 
+#include "syntheticEvents.h"
 #include "viewsProbe.h"
 
 class CommandWindow : public ViewsProbe {
@@ -29,19 +30,6 @@ public:
         return plane == orvoAXIAL ? m_checkBoxClipAxial : plane == orvoSAGITTAL ? m_checkBoxClipSagittal
                                                                                 : m_checkBoxClipCoronal;
     }
-    wxSlider* brushSlider() const { return m_sliderBrushSize; }
-    wxCheckBox* eraserBox() const { return m_checkBoxEraser; }
-    wxWindow* eraserButton() const { return m_ButtonEraser; }
-    // The controls of the reformatting page, by the name a test table uses.
-    wxWindow* reformatControl(const std::string& name) const
-    {
-        if (name == "Paint") return m_buttonPaint;
-        if (name == "Reset") return m_buttonCurvilinearReformattingReset;
-        if (name == "Crop") return m_buttonCrop;
-        if (name == "DepthLabel") return m_staticTextSliderCurvRef;
-        if (name == "DepthSlider") return m_sliderCurvilinearReformattingDepth;
-        return m_textCurvilinearReformattingDepth;  // "DepthField"
-    }
     wxSlider* depthSlider() const { return m_sliderCurvilinearReformattingDepth; }
     bool saveEnabled() const { return m_ButtonSaveORVOdata->IsThisEnabled() && m_menuFileSaveAs->IsEnabled(); }
     int aboutId() const { return m_menuHelp->FindItemByPosition(0)->GetId(); }
@@ -52,34 +40,6 @@ public:
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(this);
         GetEventHandler()->ProcessEvent(event);
-    }
-    void button(wxWindow* control)
-    {
-        wxCommandEvent event(wxEVT_BUTTON, control->GetId());
-        event.SetEventObject(control);
-        control->GetEventHandler()->ProcessEvent(event);
-    }
-    void choose(wxChoice* control, int selection)
-    {
-        control->SetSelection(selection);
-        wxCommandEvent event(wxEVT_CHOICE, control->GetId());
-        event.SetEventObject(control);
-        event.SetInt(selection);
-        control->GetEventHandler()->ProcessEvent(event);
-    }
-    void tick(wxCheckBox* control, bool on)
-    {
-        control->SetValue(on);
-        wxCommandEvent event(wxEVT_CHECKBOX, control->GetId());
-        event.SetEventObject(control);
-        event.SetInt(on ? 1 : 0);
-        control->GetEventHandler()->ProcessEvent(event);
-    }
-    void scroll(wxWindow* control, wxEventType type, int position)
-    {
-        wxScrollEvent event(type, control->GetId(), position, wxHORIZONTAL);
-        event.SetEventObject(control);
-        control->GetEventHandler()->ProcessEvent(event);
     }
     void selectTreeItem()
     {

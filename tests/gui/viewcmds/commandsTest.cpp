@@ -23,18 +23,10 @@ protected:
     static void SetUpTestSuite()
     {
         window = new CommandWindow;
-        showAndSettle(window, window->editorPanel());
-        const std::string dir = makeScratchDir("view-commands");
-        ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writePhantomFolder(dir))));
-        pumpEvents(300);
+        ASSERT_TRUE(showWithPhantom(window, "view-commands"));
         saved = Interactions::intParams;
     }
-    static void TearDownTestSuite()
-    {
-        window->Destroy();
-        pumpEvents();
-        window = nullptr;
-    }
+    static void TearDownTestSuite() { destroyWindow(window); }
     void TearDown() override
     {
         Interactions::intParams = saved;
@@ -82,7 +74,7 @@ class Zoom : public ImportedWindow, public ::testing::WithParamInterface<ZoomCas
 TEST_P(Zoom, Buttons)
 {
     for (bool in : GetParam().clicks)
-        window->button(in ? window->zoomIn() : window->zoomOut());
+        synthetic::click(in ? window->zoomIn() : window->zoomOut());
     EXPECT_EQ(window->view()->getScale(), GetParam().expected);
 }
 
@@ -159,7 +151,7 @@ TEST_P(Channel, Choice)
 {
     // Start from the other channel, so each case shows a change.
     window->editor()->SelectColorComponent(GetParam().expected == OPACITY_C ? GRAYSCALE_C : OPACITY_C);
-    window->choose(window->channelChoice(), GetParam().selection);
+    synthetic::choose(window->channelChoice(), GetParam().selection);
     EXPECT_EQ(window->editor()->getColorComponent(), GetParam().expected);
     window->channelChoice()->SetSelection(0);
 }
@@ -182,7 +174,7 @@ TEST_F(ResetValue, RestoresBothRampsAndTheOpacityChannel)
     addPoint(0.6);
     ASSERT_EQ(window->editor()->getCurve(OPACITY_C).size(), 3u);
     ASSERT_EQ(window->editor()->getCurve(GRAYSCALE_C).size(), 3u);
-    window->button(window->resetValue());
+    synthetic::click(window->resetValue());
     EXPECT_EQ(window->editor()->getCurve(OPACITY_C).size(), 2u);
     EXPECT_EQ(window->editor()->getCurve(GRAYSCALE_C).size(), 2u);
     EXPECT_EQ(window->editor()->getColorComponent(), OPACITY_C);
@@ -225,10 +217,10 @@ TEST_P(CheckBoxes, TickAndUntick)
     const CheckCase& c = GetParam();
     const GLSLIntParams before = Interactions::intParams;
     const bool boxBefore = window->view()->isBoundingBoxChecked();
-    window->tick(c.box(window), true);
+    synthetic::tick(c.box(window), true);
     EXPECT_NE(c.flag(window), 0);
     EXPECT_TRUE(waitUntil([&] { return paints > 0; }, 2000)) << "the 3D view was not redrawn";
-    window->tick(c.box(window), false);
+    synthetic::tick(c.box(window), false);
     EXPECT_EQ(c.flag(window), 0);
     // No other flag moved.
     EXPECT_EQ(std::memcmp(&before, &Interactions::intParams, sizeof before), 0);
@@ -262,9 +254,9 @@ class ShowCurves : public ImportedWindow {};
 
 TEST_F(ShowCurves, ShowSetsTheViewStateFlag)
 {
-    window->tick(window->showTF(), true);
+    synthetic::tick(window->showTF(), true);
     EXPECT_TRUE(window->view()->getShowTFChannel());
-    window->tick(window->showTF(), false);
+    synthetic::tick(window->showTF(), false);
     EXPECT_FALSE(window->view()->getShowTFChannel());
 }
 
@@ -289,7 +281,7 @@ TEST_P(SliceScrollBars, EventPosition)
     bar->SetThumbPosition(10);  // differs from every event's position
     const int others[3] = {window->scrollBar(0)->GetThumbPosition(), window->scrollBar(1)->GetThumbPosition(),
                            window->scrollBar(2)->GetThumbPosition()};
-    window->scroll(bar, c.type, c.position);
+    synthetic::scroll(bar, c.type, c.position);
     EXPECT_EQ(window->currentBox(c.plane)->GetValue(), std::to_string(c.position));
     EXPECT_EQ(bar->GetThumbPosition(), c.position);
     // The slice's voxel centre.
@@ -324,7 +316,7 @@ TEST_F(ToolSlider, MovesNoSlice)
 {
     const int before[3] = {window->scrollBar(0)->GetThumbPosition(), window->scrollBar(1)->GetThumbPosition(),
                            window->scrollBar(2)->GetThumbPosition()};
-    window->scroll(window->brushSlider(), wxEVT_SCROLL_CHANGED, 3);
+    synthetic::scroll(window->brushSlider(), wxEVT_SCROLL_CHANGED, 3);
     for (int plane = 0; plane < 3; ++plane)
         EXPECT_EQ(window->scrollBar(plane)->GetThumbPosition(), before[plane]);
 }

@@ -31,15 +31,9 @@ class ModeControls : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        window = new CommandWindow;
-        showAndSettle(window, window->editorPanel());
+        window = newShownWindow<CommandWindow>();
     }
-    static void TearDownTestSuite()
-    {
-        window->Destroy();
-        pumpEvents();
-        window = nullptr;
-    }
+    static void TearDownTestSuite() { destroyWindow(window); }
     void SetUp() override
     {
         for (int plane : {orvoAXIAL, orvoSAGITTAL, orvoCORONAL}) {
@@ -70,13 +64,13 @@ TEST_F(ModeControls, ImportStartsReformattingOver)
     window->command(wxID_CurvilinearReformattingPaint);
     window->command(wxID_CurvilinearReformattingCrop);  // no surface: nothing is cut
     window->depthSlider()->SetValue(40);
-    ASSERT_TRUE(window->reformatControl("DepthSlider")->IsThisEnabled());
-    ASSERT_TRUE(window->reformatControl("Reset")->IsThisEnabled());
+    ASSERT_TRUE(window->control("DepthSlider")->IsThisEnabled());
+    ASSERT_TRUE(window->control("ReformatReset")->IsThisEnabled());
 
     ASSERT_TRUE(importPhantom(window));
-    EXPECT_TRUE(window->reformatControl("Paint")->IsThisEnabled());
-    for (const char* name : {"Reset", "Crop", "DepthLabel", "DepthSlider", "DepthField"})
-        EXPECT_FALSE(window->reformatControl(name)->IsThisEnabled()) << name;
+    EXPECT_TRUE(window->control("Paint")->IsThisEnabled());
+    for (const char* name : {"ReformatReset", "Crop", "DepthLabel", "DepthSlider", "DepthField"})
+        EXPECT_FALSE(window->control(name)->IsThisEnabled()) << name;
     EXPECT_EQ(window->depthSlider()->GetValue(), 0);
     EXPECT_EQ(mode(), NONE);
 }
@@ -85,9 +79,9 @@ TEST_F(ModeControls, ImportStartsReformattingOver)
 // applied to them.
 TEST_F(ModeControls, ImportKeepsTheDrawAndClipTicksTrue)
 {
-    window->tick(window->drawBox(orvoAXIAL), true);
-    window->tick(window->clipBox(orvoCORONAL), true);
-    window->tick(window->crosshair(), true);
+    synthetic::tick(window->drawBox(orvoAXIAL), true);
+    synthetic::tick(window->clipBox(orvoCORONAL), true);
+    synthetic::tick(window->crosshair(), true);
 
     ASSERT_TRUE(importPhantom(window));
     const GLSLIntParams& flags = Interactions::intParams;
@@ -98,9 +92,9 @@ TEST_F(ModeControls, ImportKeepsTheDrawAndClipTicksTrue)
     EXPECT_EQ(flags.drawPlaneSide1[orvoAXIAL], 1);
     EXPECT_EQ(flags.clippingPlaneSide1[orvoCORONAL], 1);
     EXPECT_EQ(flags.draw3DCrosshair, 1);
-    window->tick(window->drawBox(orvoAXIAL), false);
-    window->tick(window->clipBox(orvoCORONAL), false);
-    window->tick(window->crosshair(), false);
+    synthetic::tick(window->drawBox(orvoAXIAL), false);
+    synthetic::tick(window->clipBox(orvoCORONAL), false);
+    synthetic::tick(window->crosshair(), false);
 }
 
 // Each command that leaves the eraser's mode unticks "Enable eraser".
@@ -145,10 +139,10 @@ INSTANTIATE_TEST_SUITE_P(Commands, EraserTick, ::testing::ValuesIn(leaveCases),
 // The toolbar's Eraser button and the box itself switch the mode both ways.
 TEST_F(ModeControls, EraserButtonTogglesTickAndMode)
 {
-    window->button(window->eraserButton());
+    synthetic::click(window->eraserButton());
     EXPECT_TRUE(window->eraserBox()->GetValue());
     EXPECT_EQ(mode(), ERASER);
-    window->button(window->eraserButton());
+    synthetic::click(window->eraserButton());
     EXPECT_FALSE(window->eraserBox()->GetValue());
     EXPECT_EQ(mode(), NONE);
 }

@@ -188,15 +188,9 @@ class Acquisitions : public ::testing::TestWithParam<Acquisition> {
 protected:
     static void SetUpTestSuite()
     {
-        window = new ViewsProbe;
-        showAndSettle(window, window->editorPanel());
+        window = newShownWindow<ViewsProbe>();
     }
-    static void TearDownTestSuite()
-    {
-        window->Destroy();
-        pumpEvents();
-        window = nullptr;
-    }
+    static void TearDownTestSuite() { destroyWindow(window); }
     static inline ViewsProbe* window = nullptr;
 };
 
@@ -206,9 +200,7 @@ TEST_P(Acquisitions, EachViewShowsItsPlane)
     const std::string dir = makeScratchDir(std::string("anatomy-") + a.name);
     ASSERT_FALSE(synthetic::writeSliceSeries(dir, boxSeries(a)).empty());
     ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(dir)));
-    pumpEvents(200);
-    window->editor()->Refresh();
-    window->editor()->Update();
+    paintAfterImport(window);
 
     const SliceAnatomy& anatomy = window->view()->getSliceAnatomy();
     for (int plane = 0; plane < 3; ++plane) {
@@ -265,8 +257,7 @@ TEST_P(RealAnatomy, ViewsLettersProportionsAndClicks)
 {
     ORVO_REQUIRE_SHARED_DATA();
     const RealCase& c = GetParam();
-    ViewsProbe* window = new ViewsProbe;
-    showAndSettle(window, window->editorPanel());
+    ViewsProbe* window = newShownWindow<ViewsProbe>();
     const wxString folder = wxString::FromUTF8(sharedDataPath(c.entry));
     bool imported = false;
     if (c.irregular) {
@@ -275,9 +266,7 @@ TEST_P(RealAnatomy, ViewsLettersProportionsAndClicks)
         imported = window->ImportDICOMDirectory(folder);
     }
     ASSERT_TRUE(imported);
-    pumpEvents(200);
-    window->editor()->Refresh();
-    window->editor()->Update();
+    paintAfterImport(window);
     const DCMDataType* d = window->record();
     const SliceAnatomy& anatomy = window->view()->getSliceAnatomy();
     for (int plane = 0; plane < 3; ++plane)

@@ -155,26 +155,15 @@ class Textures : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        window = new ViewsProbe;
-        showAndSettle(window, window->editorPanel());
-        const std::string folder = makeScratchDir("textures") + "/series";
-        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        synthetic::SeriesOptions options;
-        options.columns = 12;
-        options.rows = 10;
-        options.slices = 6;
-        ASSERT_EQ(synthetic::writeSliceSeries(folder, options).size(), 6u);
+        window = newShownWindow<ViewsProbe>();
+        const std::string folder =
+            synthetic::writeSeriesFolder(makeScratchDir("textures") + "/series", synthetic::seriesOf(12, 10, 6));
+        ASSERT_FALSE(folder.empty());
         ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(folder)));
-        pumpEvents(200);
-        window->editor()->Refresh();
-        window->editor()->Update();
+        paintAfterImport(window);
         grabFrame(window->canvas(VOLUME3D));
     }
-    void TearDown() override
-    {
-        window->Destroy();
-        pumpEvents();
-    }
+    void TearDown() override { destroyWindow(window); }
     ViewsProbe* window = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include "guiSupport.h"
 #include "syntheticDicom.h"
 #include "testData.h"
+#include "phantomSuite.h"
 #include "viewsProbe.h"
 
 namespace {
@@ -42,26 +43,12 @@ void viewToPixel(const Frame& f, double X, double Y, int* px, int* py)
     *py = static_cast<int>((ORTHO_HALF - Y) / (2 * ORTHO_HALF) * f.height);
 }
 
-class PhantomViews : public ::testing::Test {
+class PhantomViews : public PhantomSuite {
 protected:
     static void SetUpTestSuite()
     {
         phantom = synthetic::makeHeadPhantom();
-        window = new ViewsProbe;
-        showAndSettle(window, window->editorPanel());
-        const std::string dir = makeScratchDir("phantom-views");
-        ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writePhantomFolder(dir))));
-        pumpEvents(300);
-        // The editor's first repaint uploads the colour table.
-        window->editor()->Refresh();
-        window->editor()->Update();
-        pumpEvents(100);
-    }
-    static void TearDownTestSuite()
-    {
-        window->Destroy();
-        pumpEvents();
-        window = nullptr;
+        PhantomSuite::SetUpTestSuite();
     }
     void TearDown() override
     {
@@ -75,11 +62,9 @@ protected:
     static double texOf(double voxel, unsigned n) { return (voxel + 0.5) / n; }
 
     static synthetic::HeadPhantom phantom;
-    static ViewsProbe* window;
 };
 
 synthetic::HeadPhantom PhantomViews::phantom;
-ViewsProbe* PhantomViews::window = nullptr;
 
 TEST_F(PhantomViews, ImportedRecordIsTheWrittenPhantom)
 {

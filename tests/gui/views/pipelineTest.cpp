@@ -37,13 +37,9 @@ protected:
         window = new ViewsProbe;
         window->SetSize(1000, 760);
         showAndSettle(window, window->editorPanel());
-        dir = makeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = testScratchDir();
     }
-    void TearDown() override
-    {
-        window->Destroy();
-        pumpEvents();
-    }
+    void TearDown() override { destroyWindow(window); }
     ViewsProbe* window = nullptr;
     std::string dir;
 };
@@ -139,15 +135,22 @@ struct MaximiseCase {
     int command;  // the view's maximise button
 };
 
-class Maximise : public Pipeline, public ::testing::WithParamInterface<MaximiseCase> {};
+class Maximise : public Pipeline, public ::testing::WithParamInterface<MaximiseCase> {
+protected:
+    // Imports a small series, then runs the case's command once.
+    void importAndMaximise()
+    {
+        ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writeSeries(dir, "small", 16, 16, 8))));
+        pumpEvents(100);
+        window->command(GetParam().command);
+        pumpEvents(50);
+    }
+};
 
 TEST_P(Maximise, HidesTheOtherGroupsAndRestoresThem)
 {
-    ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writeSeries(dir, "small", 16, 16, 8))));
-    pumpEvents(100);
+    ASSERT_NO_FATAL_FAILURE(importAndMaximise());
     const int view = GetParam().view;
-    window->command(GetParam().command);
-    pumpEvents(50);
     EXPECT_TRUE(window->fullScreen(view));
     for (int other = 0; other < 4; ++other)
         EXPECT_EQ(window->group(other)->IsShown(), other == view) << "group " << other;
@@ -175,11 +178,8 @@ const MaximiseCase maximiseCases[] = {
 // part), and a restore afterwards brings back every group.
 TEST_P(Maximise, StaysMaximisedWhenTheFrameResizes)
 {
-    ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writeSeries(dir, "small", 16, 16, 8))));
-    pumpEvents(100);
+    ASSERT_NO_FATAL_FAILURE(importAndMaximise());
     const int view = GetParam().view;
-    window->command(GetParam().command);
-    pumpEvents(50);
     for (wxSize size : {wxSize(1150, 820), wxSize(1000, 760)}) {
         window->SetSize(size);
         pumpEvents(150);

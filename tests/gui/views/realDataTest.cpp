@@ -59,14 +59,11 @@ TEST_P(RealSeries, ShowsAHeadInAllFourViews)
 {
     ORVO_REQUIRE_SHARED_DATA();
     const SeriesCase& c = GetParam();
-    ViewsProbe* window = new ViewsProbe;
-    showAndSettle(window, window->editorPanel());
+    ViewsProbe* window = newShownWindow<ViewsProbe>();
     const wxString path = wxString::FromUTF8(sharedDataPath(c.entry));
     const bool imported = c.singleFile ? window->ImportDICOMFile(path) : window->ImportDICOMDirectory(path);
     ASSERT_TRUE(imported);
-    pumpEvents(200);
-    window->editor()->Refresh();
-    window->editor()->Update();
+    paintAfterImport(window);
 
     std::vector<Frame> frames;
     const int views[] = {VOLUME3D, orvoSAGITTAL, orvoCORONAL, orvoAXIAL};

@@ -17,15 +17,10 @@ namespace {
 // lays out and answers commands; the canvases draw nothing and no upload is made.
 TEST(UnusableGL, WindowStaysUsableAndDrawsNothing)
 {
-    ViewsProbe* window = new ViewsProbe;
-    showAndSettle(window, window->editorPanel());
-    const std::string folder = makeScratchDir("unusable-gl") + "/series";
-    wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    synthetic::SeriesOptions options;
-    options.columns = 16;
-    options.rows = 16;
-    options.slices = 8;
-    ASSERT_EQ(synthetic::writeSliceSeries(folder, options).size(), 8u);
+    ViewsProbe* window = newShownWindow<ViewsProbe>();
+    const std::string folder =
+        synthetic::writeSeriesFolder(makeScratchDir("unusable-gl") + "/series", synthetic::seriesOf(16, 16, 8));
+    ASSERT_FALSE(folder.empty());
 
     // A first import sets GL up; the driver then turns out unusable, as after a
     // failed GLEW initialisation or without OpenGL 2.0.

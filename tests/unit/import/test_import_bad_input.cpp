@@ -17,6 +17,7 @@
 #include "testData.h"
 
 using importtest::expectEmptyRecord;
+using importtest::hasDim;
 using importtest::importPath;
 using importtest::voxel;
 using synthetic::SeriesOptions;
@@ -60,6 +61,24 @@ void expectConsistent(const DCMDataType* d)
     EXPECT_LE(voxels * importtest::bytesPerVoxel(d), d->buffer_length);
 }
 
+// The first slice of a default series written into `dir`, then changed by
+// `edit`; its path.
+std::string editedSlice(const std::string& dir, const std::function<void(gdcm::DataSet&)>& edit)
+{
+    const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+    synthetic::editDicomFile(path, edit);
+    return path;
+}
+
+// Puts element `tag` with this VR and these bytes into the data set.
+void replaceElement(gdcm::DataSet& ds, const gdcm::Tag& tag, const gdcm::VR& vr, const char* bytes, uint32_t length)
+{
+    gdcm::DataElement element(tag);
+    element.SetVR(vr);
+    element.SetByteValue(bytes, length);
+    ds.Replace(element);
+}
+
 void setPixelData(gdcm::DataSet& ds, size_t bytes)
 {
     gdcm::DataElement pixels(gdcm::Tag(0x7fe0, 0x0010));  // Pixel Data
@@ -90,6 +109,15 @@ std::string expand(std::string text, const std::string& path, const std::string&
             text.replace(at, key.size(), value);
     }
     return text;
+}
+
+// Standard error of the import holds `message`, {path} and {dir} expanded.
+void expectLogged(const importtest::Imported& im, const std::string& message, const std::string& path,
+                  const std::string& dir)
+{
+    const std::string expected = expand(message, path, dir);
+    EXPECT_NE(im.errors.find(expected), std::string::npos)
+        << "expected on standard error: " << expected << "\ngot:\n" << im.errors;
 }
 
 std::vector<EmptyCase> emptyCases()
@@ -156,9 +184,7 @@ std::vector<EmptyCase> emptyCases()
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
         {"PixelDataShorterThanImage",
          [](const std::string& dir) {
-             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) { setPixelData(ds, 40); });
-             return path;
+             return editedSlice(dir, [](gdcm::DataSet& ds) { setPixelData(ds, 40); });
          },
          1, {"Import::ReadImageMetadata() {path}: its pixel data does not match its image size; "
              "nothing imported\n"}},
@@ -175,14 +201,10 @@ std::vector<EmptyCase> emptyCases()
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
         {"SamplesPerPixelWithWrongVR",
          [](const std::string& dir) {
-             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
-                 gdcm::DataElement samples(gdcm::Tag(0x0028, 0x0002));  // Samples per Pixel
-                 samples.SetVR(gdcm::VR::DS);
-                 samples.SetByteValue("1 ", 2);
-                 ds.Replace(samples);
+             return editedSlice(dir, [](gdcm::DataSet& ds) {
+                 // Samples per Pixel
+                 replaceElement(ds, gdcm::Tag(0x0028, 0x0002), gdcm::VR::DS, "1 ", 2);
              });
-             return path;
          },
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
         {"NonImageWithUnknownSOPClass",
@@ -238,23 +260,17 @@ std::vector<EmptyCase> emptyCases()
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
         {"RecognitionCodeNotAcrNema",
          [](const std::string& dir) {
-             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
-                 gdcm::DataElement code(gdcm::Tag(0x0008, 0x0010));  // Recognition Code
-                 code.SetVR(gdcm::VR::SH);
-                 code.SetByteValue("JUNK", 4);
-                 ds.Replace(code);
+             return editedSlice(dir, [](gdcm::DataSet& ds) {
+                 // Recognition Code
+                 replaceElement(ds, gdcm::Tag(0x0008, 0x0010), gdcm::VR::SH, "JUNK", 4);
              });
-             return path;
          },
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
         {"BitsAllocatedAbsent",
          [](const std::string& dir) {
-             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+             return editedSlice(dir, [](gdcm::DataSet& ds) {
                  ds.Remove(gdcm::Tag(0x0028, 0x0100));  // Bits Allocated
              });
-             return path;
          },
          1, {"Could not read image from: {path}\n"}},
         {"BigEndianSyntaxNamedForLittleEndianData",
@@ -283,12 +299,10 @@ std::vector<EmptyCase> emptyCases()
          1, {"Could not read image from: {path}\n"}},
         {"TwoSamplesPerPixel",
          [](const std::string& dir) {
-             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+             return editedSlice(dir, [](gdcm::DataSet& ds) {
                  gdcm::Attribute<0x0028, 0x0002> samples = {2};  // Samples per Pixel
                  ds.Replace(samples.GetAsDataElement());
              });
-             return path;
          },
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
         {"MetaHeaderWithoutGroupLength",
@@ -302,52 +316,38 @@ std::vector<EmptyCase> emptyCases()
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
         {"PaletteColorWithoutLookupTables",
          [](const std::string& dir) {
-             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
-                 gdcm::DataElement pi(gdcm::Tag(0x0028, 0x0004));  // Photometric Interpretation
-                 pi.SetVR(gdcm::VR::CS);
-                 pi.SetByteValue("PALETTE COLOR ", 14);
-                 ds.Replace(pi);
+             return editedSlice(dir, [](gdcm::DataSet& ds) {
+                 // Photometric Interpretation
+                 replaceElement(ds, gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, "PALETTE COLOR ", 14);
              });
-             return path;
          },
          1, {"Could not read image from: {path}\n"}},
         {"PaletteColorNamedByAPrefix",
          [](const std::string& dir) {
              // GDCM reads the name only up to a NUL and takes "PALE" for
              // PALETTE COLOR.
-             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
-                 gdcm::DataElement pi(gdcm::Tag(0x0028, 0x0004));  // Photometric Interpretation
-                 pi.SetVR(gdcm::VR::CS);
-                 pi.SetByteValue("PALE\0\x01US\x02\0\x10\0", 12);
-                 ds.Replace(pi);
+             return editedSlice(dir, [](gdcm::DataSet& ds) {
+                 // Photometric Interpretation
+                 replaceElement(ds, gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, "PALE\0\x01US\x02\0\x10\0", 12);
              });
-             return path;
          },
          1, {"Could not read image from: {path}\n"}},
         {"SamplesPerPixelAboveFour",
          [](const std::string& dir) {
-             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+             return editedSlice(dir, [](gdcm::DataSet& ds) {
                  gdcm::Attribute<0x0028, 0x0002> samples = {5};  // Samples per Pixel
                  ds.Replace(samples.GetAsDataElement());
              });
-             return path;
          },
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
         {"SamplesPerPixelAboveFourAsFirstOfTwoValues",
          [](const std::string& dir) {
              // GDCM reads only the first value, so a check of single values
              // would let this through to its assertion.
-             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
-                 gdcm::DataElement samples(gdcm::Tag(0x0028, 0x0002));  // Samples per Pixel
-                 samples.SetVR(gdcm::VR::US);
-                 samples.SetByteValue("\x05\x00\x01\x00", 4);
-                 ds.Replace(samples);
+             return editedSlice(dir, [](gdcm::DataSet& ds) {
+                 // Samples per Pixel
+                 replaceElement(ds, gdcm::Tag(0x0028, 0x0002), gdcm::VR::US, "\x05\x00\x01\x00", 4);
              });
-             return path;
          },
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
         {"EightAllocatedSevenStoredAsFirstOfTwoValues",
@@ -359,31 +359,26 @@ std::vector<EmptyCase> emptyCases()
              o.value = [](unsigned x, unsigned, unsigned) { return int64_t(x); };
              const std::string path = synthetic::writeSliceSeries(dir, o)[0];
              synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
-                 gdcm::DataElement stored(gdcm::Tag(0x0028, 0x0101));  // Bits Stored
-                 stored.SetVR(gdcm::VR::US);
-                 stored.SetByteValue("\x07\x00\x08\x00", 4);
-                 ds.Replace(stored);
+                 // Bits Stored
+                 replaceElement(ds, gdcm::Tag(0x0028, 0x0101), gdcm::VR::US, "\x07\x00\x08\x00", 4);
              });
              return path;
          },
          1, {"Could not read image from: {path}\n"}},
         {"SignedSingleBitPixels",
          [](const std::string& dir) {
-             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+             return editedSlice(dir, [](gdcm::DataSet& ds) {
                  ds.Replace(gdcm::Attribute<0x0028, 0x0100>{1}.GetAsDataElement());  // Bits Allocated
                  ds.Replace(gdcm::Attribute<0x0028, 0x0101>{1}.GetAsDataElement());  // Bits Stored
                  ds.Replace(gdcm::Attribute<0x0028, 0x0102>{0}.GetAsDataElement());  // High Bit
                  ds.Replace(gdcm::Attribute<0x0028, 0x0103>{1}.GetAsDataElement());  // Pixel Representation
              });
-             return path;
          },
          1, {"Could not read image from: {path}\n"}},
         {"TwelveAllocatedEightStoredWithHighBitsSet",
          [](const std::string& dir) {
              // GDCM clears unused high bits only in 16-bit pixels.
-             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+             return editedSlice(dir, [](gdcm::DataSet& ds) {
                  ds.Replace(gdcm::Attribute<0x0028, 0x0010>{2}.GetAsDataElement());  // Rows
                  ds.Replace(gdcm::Attribute<0x0028, 0x0011>{4}.GetAsDataElement());  // Columns
                  ds.Replace(gdcm::Attribute<0x0028, 0x0100>{12}.GetAsDataElement());  // Bits Allocated
@@ -394,7 +389,6 @@ std::vector<EmptyCase> emptyCases()
                  pixels.SetByteValue(std::string(12, '\xff').data(), 12);
                  ds.Replace(pixels);
              });
-             return path;
          },
          1, {"Could not read image from: {path}\n"}},
         {"ColourPixels",
@@ -410,28 +404,22 @@ std::vector<EmptyCase> emptyCases()
              synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
                  ds.Replace(gdcm::Attribute<0x0028, 0x0002>{3}.GetAsDataElement());  // Samples per Pixel
                  ds.Replace(gdcm::Attribute<0x0028, 0x0006>{0}.GetAsDataElement());  // Planar Configuration
-                 gdcm::DataElement pi(gdcm::Tag(0x0028, 0x0004));  // Photometric Interpretation
-                 pi.SetVR(gdcm::VR::CS);
-                 pi.SetByteValue("RGB ", 4);
-                 ds.Replace(pi);
+                 // Photometric Interpretation
+                 replaceElement(ds, gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, "RGB ", 4);
              });
              return path;
          },
          1, {"Could not read image from: {path}\n"}},
         {"SingleBitColourPixels",
          [](const std::string& dir) {
-             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+             return editedSlice(dir, [](gdcm::DataSet& ds) {
                  ds.Replace(gdcm::Attribute<0x0028, 0x0100>{1}.GetAsDataElement());  // Bits Allocated
                  ds.Replace(gdcm::Attribute<0x0028, 0x0101>{1}.GetAsDataElement());  // Bits Stored
                  ds.Replace(gdcm::Attribute<0x0028, 0x0102>{0}.GetAsDataElement());  // High Bit
                  ds.Replace(gdcm::Attribute<0x0028, 0x0002>{3}.GetAsDataElement());  // Samples per Pixel
-                 gdcm::DataElement pi(gdcm::Tag(0x0028, 0x0004));  // Photometric Interpretation
-                 pi.SetVR(gdcm::VR::CS);
-                 pi.SetByteValue("RGB ", 4);
-                 ds.Replace(pi);
+                 // Photometric Interpretation
+                 replaceElement(ds, gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, "RGB ", 4);
              });
-             return path;
          },
          1, {"Could not read image from: {path}\n"}},
         {"EightAllocatedAsBitMaskSevenStored",
@@ -486,14 +474,12 @@ std::vector<EmptyCase> emptyCases()
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
         {"AbsurdRowsAndColumns",
          [](const std::string& dir) {
-             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+             return editedSlice(dir, [](gdcm::DataSet& ds) {
                  gdcm::Attribute<0x0028, 0x0010> rows = {65535};     // Rows
                  gdcm::Attribute<0x0028, 0x0011> columns = {65535};  // Columns
                  ds.Replace(rows.GetAsDataElement());
                  ds.Replace(columns.GetAsDataElement());
              });
-             return path;
          },
          1, {"Import::ReadImageMetadata() {path}: its pixel data does not match its image size; "
              "nothing imported\n"}},
@@ -507,12 +493,10 @@ std::vector<EmptyCase> emptyCases()
          1, {"Import::ReadImageMetadata() {path}: "}},
         {"NegativeNumberOfFrames",
          [](const std::string& dir) {
-             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+             return editedSlice(dir, [](gdcm::DataSet& ds) {
                  gdcm::Attribute<0x0028, 0x0008> frames = {-3};  // Number of Frames
                  ds.Replace(frames.GetAsDataElement());
              });
-             return path;
          },
          1, {"Import::ReadImageMetadata() {path}: "}},
     };
@@ -529,11 +513,8 @@ TEST_P(BadInputTest, LeavesRecordOfZeroSize)
     auto im = importPath(path);
     expectEmptyRecord(im.data);
     EXPECT_EQ(im.data->nfiles, c.nfiles);
-    for (const std::string& message : c.messages) {
-        const std::string expected = expand(message, path, dir);
-        EXPECT_NE(im.errors.find(expected), std::string::npos)
-            << "expected on standard error: " << expected << "\ngot:\n" << im.errors;
-    }
+    for (const std::string& message : c.messages)
+        expectLogged(im, message, path, dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest, testing::ValuesIn(emptyCases()),
@@ -596,9 +577,7 @@ TEST_P(BadSliceTest, SlotLeftBlank)
 
     auto im = importPath(dir);
     const DCMDataType* d = im.data;
-    ASSERT_EQ(d->dim[0], 8u);
-    ASSERT_EQ(d->dim[1], 6u);
-    ASSERT_EQ(d->dim[2], 4u);
+    ASSERT_TRUE(hasDim(d, 8u, 6u, 4u));
     ASSERT_EQ(d->buffer_length, 4u * 8u * 6u * 2u);
     expectConsistent(d);
     for (unsigned z = 0; z < 3; ++z)
@@ -608,9 +587,7 @@ TEST_P(BadSliceTest, SlotLeftBlank)
     for (unsigned y = 0; y < 6; ++y)
         for (unsigned x = 0; x < 8; ++x)
             ASSERT_EQ(voxel(d, x, y, 3), 0u) << "blank slot at (" << x << ", " << y << ")";
-    const std::string expected = expand(c.message, paths[3], dir);
-    EXPECT_NE(im.errors.find(expected), std::string::npos)
-        << "expected on standard error: " << expected << "\ngot:\n" << im.errors;
+    expectLogged(im, c.message, paths[3], dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slices, BadSliceTest, testing::ValuesIn(sliceCases()),
@@ -688,9 +665,7 @@ TEST_P(SkippedFileTest, SeriesImportedWithoutIt)
         for (unsigned y = 0; y < o.rows; ++y)
             for (unsigned x = 0; x < o.columns; ++x)
                 ASSERT_EQ(voxel(d, x, y, k), synthetic::storedValue(o, x, y, kept[k])) << "slice " << k;
-    const std::string expected = expand(c.message, odd, dir);
-    EXPECT_NE(im.errors.find(expected), std::string::npos)
-        << "expected on standard error: " << expected << "\ngot:\n" << im.errors;
+    expectLogged(im, c.message, odd, dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SkippedFileTest, testing::ValuesIn(skippedCases()),
@@ -715,9 +690,7 @@ TEST(ImportOddInput, FirstFileLargerThanTheRestFillsOnlyItsSlot)
 
     auto im = importPath(dir);
     const DCMDataType* d = im.data;
-    EXPECT_EQ(d->dim[0], 16u);
-    EXPECT_EQ(d->dim[1], 12u);
-    EXPECT_EQ(d->dim[2], 5u);
+    EXPECT_TRUE(hasDim(d, 16u, 12u, 5u));
     EXPECT_EQ(d->buffer_length, 5u * 16u * 12u * 2u);
     expectConsistent(d);
     EXPECT_EQ(voxel(d, 15, 11, 0), synthetic::storedValue(large, 15, 11, 0));

@@ -11,6 +11,8 @@
 #include "test_import_support.h"
 #include "testData.h"
 
+using importtest::CaseNameOf;
+using importtest::hasDim;
 using importtest::importPath;
 
 namespace {
@@ -63,9 +65,7 @@ TEST(ImportRealData, AxialDirectoryWithMissingSlicesTakesMedianDistance)
     auto im = importPath(dir);
     const DCMDataType* d = im.data;
 
-    EXPECT_EQ(d->dim[0], 64u);
-    EXPECT_EQ(d->dim[1], 64u);
-    EXPECT_EQ(d->dim[2], 18u);
+    EXPECT_TRUE(hasDim(d, 64u, 64u, 18u));
     EXPECT_EQ(d->nfiles, 18u);
     // The median distance between slice centres (7.2 mm), not the 3 mm
     // Slice Thickness; half the slices of the acquisition are missing.
@@ -142,13 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SpacingCase{"axial-fieldmap-full", 3.6f, false, 3.6f, 3.6f},
                     SpacingCase{"axial-fieldmap", 7.2f, true, 3.6f, 18.0f},
                     SpacingCase{"sagittal-t1-mprage", 1.0f, false, 1.0f, 1.0f}),
-    [](const testing::TestParamInfo<SpacingCase>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+    CaseNameOf());
 
 TEST(ImportRealData, SagittalDirectoryReversesRowsOnly)
 {
@@ -157,9 +151,7 @@ TEST(ImportRealData, SagittalDirectoryReversesRowsOnly)
     auto im = importPath(dir);
     const DCMDataType* d = im.data;
 
-    ASSERT_EQ(d->dim[0], 86u);
-    ASSERT_EQ(d->dim[1], 86u);
-    ASSERT_EQ(d->dim[2], 63u);
+    ASSERT_TRUE(hasDim(d, 86u, 86u, 63u));
     EXPECT_NEAR(d->space[0], 2.23256f, kMmTolerance);
     EXPECT_NEAR(d->space[1], 2.23256f, kMmTolerance);
     EXPECT_NEAR(d->space[2], 2.2f, kMmTolerance);
@@ -184,9 +176,7 @@ TEST(ImportRealData, EnhancedFileTakesSpacingAndRescaleFromFunctionalGroups)
     auto im = importPath(sharedDataPath("sagittal-epi-enhanced.dcm"));
     const DCMDataType* d = im.data;
 
-    EXPECT_EQ(d->dim[0], 86u);
-    EXPECT_EQ(d->dim[1], 86u);
-    EXPECT_EQ(d->dim[2], 63u);
+    EXPECT_TRUE(hasDim(d, 86u, 86u, 63u));
     EXPECT_EQ(d->nfiles, 1u);
     EXPECT_NEAR(d->space[0], 2.23256f, kMmTolerance);
     EXPECT_NEAR(d->space[1], 2.23256f, kMmTolerance);
@@ -217,9 +207,7 @@ TEST(ImportRealData, SingleTwoDimensionalFileIsOneSlice)
     ORVO_REQUIRE_SHARED_DATA();
     auto im = importPath(sharedDataPath("single-frame-12bit.dcm"));
     const DCMDataType* d = im.data;
-    EXPECT_EQ(d->dim[0], 384u);
-    EXPECT_EQ(d->dim[1], 384u);
-    EXPECT_EQ(d->dim[2], 1u);  // Slice Location present: one file
+    EXPECT_TRUE(hasDim(d, 384u, 384u, 1u));  // Slice Location present: one file
     EXPECT_EQ(d->nfiles, 1u);
     EXPECT_EQ(d->buffer_length, 384u * 384u * 2u);
     EXPECT_NEAR(d->space[2], 3.2f, kMmTolerance);

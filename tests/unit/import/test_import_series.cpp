@@ -21,6 +21,7 @@
 #include "test_import_support.h"
 #include "testData.h"
 
+using importtest::CaseNameOf;
 using importtest::importPath;
 using importtest::voxel;
 using synthetic::SeriesOptions;
@@ -388,11 +389,7 @@ INSTANTIATE_TEST_SUITE_P(Series, CountedEnhancementTest,
                          testing::Values("synthetic-flipped", "sagittal-t1-mprage", "axial-fieldmap",
                                          "sagittal-epi-classic"),
                          [](const testing::TestParamInfo<std::string>& info) {
-                             std::string n = info.param;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
+                             return importtest::asTestName(info.param);
                          });
 
 }  // namespace
@@ -441,12 +438,6 @@ INSTANTIATE_TEST_SUITE_P(Series, MeasureAcrossSlicesTest,
                          testing::Values(AcrossCase{"synthetic-gap", 12.0f},
                                          AcrossCase{"axial-fieldmap-full", 36.0f},
                                          AcrossCase{"sagittal-epi-classic", 22.0f}),
-                         [](const testing::TestParamInfo<AcrossCase>& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+                         CaseNameOf());
 
 }  // namespace

@@ -3,6 +3,7 @@
 #ifndef ORVO_TEST_IMPORT_SUPPORT_H
 #define ORVO_TEST_IMPORT_SUPPORT_H
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -57,6 +58,33 @@ inline uint64_t voxel(const DCMDataType* d, unsigned x, unsigned y, unsigned z)
 {
     return element(d, x + size_t(d->dim[0]) * (y + size_t(d->dim[1]) * z));
 }
+
+// Whether the record holds nx x ny x nz voxels; says what it holds if not.
+inline testing::AssertionResult hasDim(const DCMDataType* d, UINT32 nx, UINT32 ny, UINT32 nz)
+{
+    if (d->dim[0] == nx && d->dim[1] == ny && d->dim[2] == nz)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "dim " << d->dim[0] << " x " << d->dim[1] << " x " << d->dim[2]
+                                       << ", expected " << nx << " x " << ny << " x " << nz;
+}
+
+// `text` with every character a test name cannot hold replaced by '_'.
+inline std::string asTestName(std::string text)
+{
+    for (char& ch : text)
+        if (!isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return text;
+}
+
+// Names a parameterised test's instance after its case's `name`.
+struct CaseNameOf {
+    template <class Case>
+    std::string operator()(const testing::TestParamInfo<Case>& info) const
+    {
+        return asTestName(info.param.name);
+    }
+};
 
 // A record of zero size: nothing was read.
 inline void expectEmptyRecord(const DCMDataType* d)

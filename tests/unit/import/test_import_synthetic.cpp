@@ -14,6 +14,7 @@
 #include "test_import_support.h"
 #include "testData.h"
 
+using importtest::hasDim;
 using importtest::importPath;
 using importtest::voxel;
 using synthetic::SeriesOptions;
@@ -498,9 +499,7 @@ TEST(ImportHeadPhantom, GeometryMatchesValueFunction)
     ASSERT_EQ(synthetic::writeHeadPhantom(dir, phantom).size(), 20u);
     auto im = importPath(dir);
     const DCMDataType* d = im.data;
-    ASSERT_EQ(d->dim[0], 32u);
-    ASSERT_EQ(d->dim[1], 28u);
-    ASSERT_EQ(d->dim[2], 20u);
+    ASSERT_TRUE(hasDim(d, 32u, 28u, 20u));
     EXPECT_NEAR(d->space[2], 2.0f, kMmTolerance);
     for (unsigned z = 0; z < 20; ++z)
         for (unsigned y = 0; y < 28; ++y)

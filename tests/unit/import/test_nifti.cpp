@@ -19,6 +19,7 @@
 #include "test_import_support.h"
 #include "testData.h"
 
+using importtest::hasDim;
 using importtest::voxel;
 
 namespace {
@@ -113,11 +114,7 @@ INSTANTIATE_TEST_SUITE_P(RealSeries, Dcm2niixTest,
                                          Dcm2niixCase{"axial-fieldmap", true, false},
                                          Dcm2niixCase{"sagittal-epi-classic", true, true}),
                          [](const testing::TestParamInfo<Dcm2niixCase>& info) {
-                             std::string n = info.param.series + (info.param.gzip ? "_gz" : "");
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
+                             return importtest::asTestName(info.param.series + (info.param.gzip ? "_gz" : ""));
                          });
 
 // =============================================================================
@@ -264,9 +261,7 @@ TEST_P(NiftiStorageTest, ValuesAndGeometry)
     auto nii = importNifti(path);
     ASSERT_NE(nii.data, nullptr) << nii.reason << "\n" << nii.errors;
     const DCMDataType* d = nii.data;
-    EXPECT_EQ(d->dim[0], 6u);
-    EXPECT_EQ(d->dim[1], 5u);
-    EXPECT_EQ(d->dim[2], 4u);
+    EXPECT_TRUE(hasDim(d, 6u, 5u, 4u));
     EXPECT_NEAR(d->space[0], 0.5f, 1e-6f);
     EXPECT_NEAR(d->space[1], 0.75f, 1e-6f);
     EXPECT_NEAR(d->space[2], 2.0f, 1e-6f);

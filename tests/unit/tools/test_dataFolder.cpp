@@ -29,8 +29,7 @@ class DataFolderTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        root = makeScratchDir(std::string("data-folder-") +
-                              testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = testScratchDir("data-folder-");
         fs::create_directories(root / "prefix" / "bin");
         fs::create_directories(root / "elsewhere");
     }

@@ -15,15 +15,6 @@ namespace {
 
 const float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
 
-Point3D position(float vx, float vy, float vz)
-{
-    Point3D p;
-    p.vx = vx;
-    p.vy = vy;
-    p.vz = vz;
-    return p;
-}
-
 // An inclusive voxel range along one axis; empty when first > last.
 struct Range {
     long first, last;
@@ -176,7 +167,7 @@ TEST(BrushStamp, PositionAtOneIsTheLastVoxelAndTheBoxIsClipped)
     const size_t voxels = size_t(STAMP_DIM[0]) * STAMP_DIM[1] * STAMP_DIM[2];
     std::vector<UINT8> cv(voxels * 4, 0);
     UINT32 voxel[3];
-    mapPositionToVoxel(position(1.0f, 0.5f, 0.5f), STAMP_DIM, voxel);
+    mapPositionToVoxel(point3DAt(1.0f, 0.5f, 0.5f), STAMP_DIM, voxel);
     ASSERT_EQ(voxel[0], STAMP_DIM[0] - 1);
     stampBrush(cv.data(), voxels, STAMP_DIM, STAMP_SPACE, 9, voxel[0], voxel[1], voxel[2], MARKUP, TAG);
     for (UINT32 x = 0; x < STAMP_DIM[0]; ++x) {
@@ -228,7 +219,7 @@ TEST_P(MapPositionTest, IndexAlongEachAxis)
     const MapCase& c = GetParam();
     const UINT32 dim[3] = {c.voxels, c.voxels, c.voxels};
     UINT32 voxel[3] = {1, 2, 3};
-    mapPositionToVoxel(position(c.position, c.position, c.position), dim, voxel);
+    mapPositionToVoxel(point3DAt(c.position, c.position, c.position), dim, voxel);
     EXPECT_EQ(voxel[0], c.index);
     EXPECT_EQ(voxel[1], c.index);
     EXPECT_EQ(voxel[2], c.index);
@@ -357,18 +348,18 @@ TEST_P(DistanceTest, Millimetres)
 INSTANTIATE_TEST_SUITE_P(
     Points, DistanceTest,
     testing::ValuesIn(std::vector<DistanceCase>{
-        {"AcrossTheVolumeAlongX", position(0, 0, 0), position(1, 0, 0), {256, 256, 180},
+        {"AcrossTheVolumeAlongX", point3DAt(0, 0, 0), point3DAt(1, 0, 0), {256, 256, 180},
          {0.9375f, 0.9375f, 1.5f}, 240.0f},
-        {"AlongSlices", position(0.5f, 0.5f, 0), position(0.5f, 0.5f, 0.5f), {256, 256, 180},
+        {"AlongSlices", point3DAt(0.5f, 0.5f, 0), point3DAt(0.5f, 0.5f, 0.5f), {256, 256, 180},
          {0.9375f, 0.9375f, 1.5f}, 135.0f},
-        {"ThreeFourFive", position(0, 0, 0), position(0.3f, 0.4f, 0), {10, 10, 10}, {1, 1, 1}, 5.0f},
-        {"SamePoint", position(0.2f, 0.3f, 0.4f), position(0.2f, 0.3f, 0.4f), {64, 64, 64},
+        {"ThreeFourFive", point3DAt(0, 0, 0), point3DAt(0.3f, 0.4f, 0), {10, 10, 10}, {1, 1, 1}, 5.0f},
+        {"SamePoint", point3DAt(0.2f, 0.3f, 0.4f), point3DAt(0.2f, 0.3f, 0.4f), {64, 64, 64},
          {1, 1, 1}, 0.0f},
-        {"FirstUnplaced", position(-1, -1, -1), position(1, 0, 0), {256, 256, 180},
+        {"FirstUnplaced", point3DAt(-1, -1, -1), point3DAt(1, 0, 0), {256, 256, 180},
          {0.9375f, 0.9375f, 1.5f}, -1.0f},
-        {"BothUnplaced", position(-1, -1, -1), position(-1, -1, -1), {256, 256, 180},
+        {"BothUnplaced", point3DAt(-1, -1, -1), point3DAt(-1, -1, -1), {256, 256, 180},
          {0.9375f, 0.9375f, 1.5f}, -1.0f},
-        {"PartlyMinusOneIsPlaced", position(-1, -1, 0), position(0, -1, 0), {10, 10, 10},
+        {"PartlyMinusOneIsPlaced", point3DAt(-1, -1, 0), point3DAt(0, -1, 0), {10, 10, 10},
          {1, 1, 1}, 10.0f},
     }),
     [](const testing::TestParamInfo<DistanceCase>& info) { return info.param.name; });
@@ -379,10 +370,10 @@ TEST(Distance, PolylineAddsItsSegments)
     const UINT32 dim[3] = {256, 16, 8};
     const float space[3] = {0.9375f, 0.9375f, 1.5f};
     EXPECT_EQ(polylineLengthMm({}, dim, space), 0.0f);
-    EXPECT_EQ(polylineLengthMm({position(0.5f, 0.5f, 0.5f)}, dim, space), 0.0f);
+    EXPECT_EQ(polylineLengthMm({point3DAt(0.5f, 0.5f, 0.5f)}, dim, space), 0.0f);
     // 120 mm along x, then 15 mm along y (16 rows), then 12 mm along z (8 slices).
-    const std::vector<Point3D> line = {position(0, 0, 0), position(0.5f, 0, 0), position(0.5f, 1, 0),
-                                       position(0.5f, 1, 1)};
+    const std::vector<Point3D> line = {point3DAt(0, 0, 0), point3DAt(0.5f, 0, 0), point3DAt(0.5f, 1, 0),
+                                       point3DAt(0.5f, 1, 1)};
     EXPECT_NEAR(polylineLengthMm(line, dim, space), 147.0f, DISTANCE_TOLERANCE_MM);
 }
 
@@ -390,5 +381,5 @@ TEST(Distance, ExactlyTwoHundredForty)
 {
     const UINT32 dim[3] = {256, 256, 180};
     const float space[3] = {0.9375f, 0.9375f, 1.5f};
-    EXPECT_EQ(measureDistanceMm(position(0, 0, 0), position(1, 0, 0), dim, space), 240.0f);
+    EXPECT_EQ(measureDistanceMm(point3DAt(0, 0, 0), point3DAt(1, 0, 0), dim, space), 240.0f);
 }

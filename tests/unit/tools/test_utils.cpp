@@ -13,15 +13,6 @@ namespace {
 // Single-precision rounding of p1 + i * d / n, in normalised units.
 const float SAMPLE_TOLERANCE = 1e-6f;
 
-Point3D position(float vx, float vy, float vz)
-{
-    Point3D p;
-    p.vx = vx;
-    p.vy = vy;
-    p.vz = vz;
-    return p;
-}
-
 }  // namespace
 
 struct LineCase {
@@ -60,31 +51,31 @@ TEST_P(VoxelizeLineTest, EvenlySpacedSamplesFromEndToEnd)
 INSTANTIATE_TEST_SUITE_P(
     Segments, VoxelizeLineTest,
     testing::ValuesIn(std::vector<LineCase>{
-        {"CoincidentEndsGiveOneSample", position(0.5f, 0.5f, 0.5f), position(0.5f, 0.5f, 0.5f),
+        {"CoincidentEndsGiveOneSample", point3DAt(0.5f, 0.5f, 0.5f), point3DAt(0.5f, 0.5f, 0.5f),
          {64, 64, 64}, 1},
-        {"ShorterThanAVoxelGivesFirstEndOnly", position(0.5f, 0.5f, 0.5f),
-         position(0.51f, 0.5f, 0.5f), {64, 64, 64}, 1},
-        {"OneVoxelGivesBothEnds", position(0.25f, 0.5f, 0.5f), position(0.265625f, 0.5f, 0.5f),
+        {"ShorterThanAVoxelGivesFirstEndOnly", point3DAt(0.5f, 0.5f, 0.5f),
+         point3DAt(0.51f, 0.5f, 0.5f), {64, 64, 64}, 1},
+        {"OneVoxelGivesBothEnds", point3DAt(0.25f, 0.5f, 0.5f), point3DAt(0.265625f, 0.5f, 0.5f),
          {64, 64, 64}, 2},
-        {"AcrossXSamplesEveryVoxel", position(0, 0.5f, 0.5f), position(1, 0.5f, 0.5f), {64, 64, 64}, 65},
-        {"BackwardsToo", position(1, 0.5f, 0.5f), position(0, 0.5f, 0.5f), {64, 64, 64}, 65},
+        {"AcrossXSamplesEveryVoxel", point3DAt(0, 0.5f, 0.5f), point3DAt(1, 0.5f, 0.5f), {64, 64, 64}, 65},
+        {"BackwardsToo", point3DAt(1, 0.5f, 0.5f), point3DAt(0, 0.5f, 0.5f), {64, 64, 64}, 65},
         // The step is one voxel of the longest axis, whichever axis the segment runs along.
-        {"AlongShortAxisUsesLongestAxisStep", position(0.5f, 0.5f, 0), position(0.5f, 0.5f, 1),
+        {"AlongShortAxisUsesLongestAxisStep", point3DAt(0.5f, 0.5f, 0), point3DAt(0.5f, 0.5f, 1),
          {64, 32, 16}, 65},
-        {"DiagonalTakesLargestAxisCount", position(0, 0, 0), position(0.5f, 1, 0.25f), {128, 64, 32}, 129},
-        {"NoVoxelsAtAllGivesOneSample", position(0, 0, 0), position(1, 1, 1), {0, 0, 0}, 1},
-        {"NaNPositionGivesOneSample", position(0, 0, 0),
-         position(std::numeric_limits<float>::quiet_NaN(), 0, 0), {64, 64, 64}, 1},
-        {"InfinitePositionGivesOneSample", position(0, 0, 0), position(INFINITY, 0, 0), {64, 64, 64}, 1},
+        {"DiagonalTakesLargestAxisCount", point3DAt(0, 0, 0), point3DAt(0.5f, 1, 0.25f), {128, 64, 32}, 129},
+        {"NoVoxelsAtAllGivesOneSample", point3DAt(0, 0, 0), point3DAt(1, 1, 1), {0, 0, 0}, 1},
+        {"NaNPositionGivesOneSample", point3DAt(0, 0, 0),
+         point3DAt(std::numeric_limits<float>::quiet_NaN(), 0, 0), {64, 64, 64}, 1},
+        {"InfinitePositionGivesOneSample", point3DAt(0, 0, 0), point3DAt(INFINITY, 0, 0), {64, 64, 64}, 1},
     }),
     [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
 TEST(VoxelizeLine, AppendsWithoutClearing)
 {
     const UINT32 dim[3] = {4, 4, 4};
-    std::vector<Point3D> samples = {position(9, 9, 9)};
-    Utils::voxelizeLine(position(0, 0, 0), position(0.5f, 0, 0), &samples, dim);
-    Utils::voxelizeLine(position(0, 0, 0), position(0, 0, 0), &samples, dim);
+    std::vector<Point3D> samples = {point3DAt(9, 9, 9)};
+    Utils::voxelizeLine(point3DAt(0, 0, 0), point3DAt(0.5f, 0, 0), &samples, dim);
+    Utils::voxelizeLine(point3DAt(0, 0, 0), point3DAt(0, 0, 0), &samples, dim);
     ASSERT_EQ(samples.size(), 1u + 3u + 1u);
     EXPECT_EQ(samples[0].vx, 9.0f);
     EXPECT_EQ(samples[1].vx, 0.0f);
@@ -95,7 +86,7 @@ TEST(VoxelizeLine, AppendsWithoutClearing)
 TEST(VoxelizeLine, SetsOnlyPositions)
 {
     const UINT32 dim[3] = {4, 4, 4};
-    Point3D p1 = position(0, 0, 0), p2 = position(0.5f, 0, 0);
+    Point3D p1 = point3DAt(0, 0, 0), p2 = point3DAt(0.5f, 0, 0);
     p1.x = p2.x = 7;
     p1.nx = p2.nx = 1;
     p1.flag = p2.flag = 1;
@@ -112,7 +103,7 @@ TEST(VoxelizeLine, FarPositionsAreSampledCoarsely)
 {
     const UINT32 dim[3] = {256, 256, 256};
     std::vector<Point3D> samples;
-    Utils::voxelizeLine(position(0, 0, 0), position(1e9f, 0, 0), &samples, dim);
+    Utils::voxelizeLine(point3DAt(0, 0, 0), point3DAt(1e9f, 0, 0), &samples, dim);
     ASSERT_EQ(samples.size(), size_t(Utils::MAX_LINE_STEPS) + 1);
     EXPECT_EQ(samples.front().vx, 0.0f);
     EXPECT_NEAR(samples.back().vx, 1e9f, 1e9f * SAMPLE_TOLERANCE);
@@ -121,8 +112,8 @@ TEST(VoxelizeLine, FarPositionsAreSampledCoarsely)
 TEST(VoxelizeLine, NothingToAppendTo)
 {
     const UINT32 dim[3] = {4, 4, 4};
-    Utils::voxelizeLine(position(0, 0, 0), position(1, 1, 1), nullptr, dim);
+    Utils::voxelizeLine(point3DAt(0, 0, 0), point3DAt(1, 1, 1), nullptr, dim);
     std::vector<Point3D> samples;
-    Utils::voxelizeLine(position(0, 0, 0), position(1, 1, 1), &samples, nullptr);
+    Utils::voxelizeLine(point3DAt(0, 0, 0), point3DAt(1, 1, 1), &samples, nullptr);
     EXPECT_TRUE(samples.empty());
 }
