@@ -102,10 +102,6 @@ public:
     void ComputePan(const float* prev, const float* next);
     // The viewport (x, y, width, height, pixels) of the last frame of view 0..3.
     const int* getViewport(int canvasType);
-    float V3Dot(float x1, float y1, float z1, float x2, float y2, float z2);
-    void V3Cross(float x1, float y1, float z1, float x2, float y2, float z2, float* x, float* y, float* z);
-    float V3Magnitude(float x, float y, float z);
-    void V3Normalize(float* x, float* y, float* z);
 
     // ---- Mouse and keyboard dispatch ------------------------------------------
     void MouseDown(wxMouseEvent& e, wxGLCanvas* canvas, int canvasType);

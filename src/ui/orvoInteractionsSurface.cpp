@@ -24,13 +24,11 @@
 #include <vector>
 
 #include "orvoControlVolume.h"
+#include "orvoReformat.h"
 #include "wxGLVolumeRender.h"
 
 namespace {
 
-// Grid samples are this many pixels apart for each whole multiple of the
-// smallest volume dimension that fits in the view.
-const size_t SAMPLE_STEP_PIXELS = 8;
 // Spacing of the samples taken across a triangle, texture units.
 const float SIZEVOXEL = 0.004f;
 // A triangle whose sample spacing would come out finer than this (positions
@@ -40,16 +38,6 @@ const float MIN_SAMPLE_FRACTION = 1.0e-6f;
 const size_t MAX_RELAX_VISITS = 49;
 // Interleave of interGrid3D: voxel x, y, z of pixel i at 3 * i.
 const size_t VOXEL_FIELDS = 3;
-
-// Sampling step (pixels) along a view side of `pixels` for a volume whose
-// smallest dimension is `dim`: 8 per whole multiple of dim. A side shorter than
-// dim would give 0, and loops that never advance, so it counts as one multiple.
-size_t samplingStep(size_t pixels, size_t dim)
-{
-    if (dim == 0)
-        return 0;
-    return SAMPLE_STEP_PIXELS * std::max<size_t>(1, pixels / dim);
-}
 
 // Voxel index along an axis of n voxels for texture coordinate t in 0..1:
 // t * n truncated. A pick on the far face (t = 1) would give n, one past the
@@ -62,15 +50,6 @@ unsigned short voxelOf(float t, unsigned n)
     if (index >= static_cast<float>(n))
         return static_cast<unsigned short>(n - 1);
     return static_cast<unsigned short>(index);
-}
-
-// The depth code of a slicing depth: round(255 * depth), halves away from
-// zero, modulo 256.
-UINT8 depthCode(float depth)
-{
-    const float scaled = depth * static_cast<float>(INT_FORMAT_BITS);
-    const double code = std::fmod(std::round(static_cast<double>(scaled)), 256.0);
-    return static_cast<UINT8>(code < 0.0 ? code + 256.0 : code);
 }
 
 Point3D* vertexRecord(Mesh* mesh, VertexID id)
@@ -118,30 +97,7 @@ bool Interactions::MakeMeshFromPaintedSamples(DataType volumeDataType, size_t wi
     stepX = samplingStep(W, dim);
     stepY = samplingStep(H, dim);
 
-    // Fill rows, then columns: a closed outline becomes a filled area, an open
-    // stroke is filled between its ends.
-    for (size_t y = 0; y < H; ++y) {
-        unsigned char* row = interGrid + y * W;
-        unsigned char* first = std::find(row, row + W, 1);
-        if (first == row + W)
-            continue;
-        size_t last = W - 1;
-        while (row[last] != 1)
-            --last;
-        std::fill(first, row + last + 1, 1);
-    }
-    for (size_t x = 0; x < W; ++x) {
-        size_t top = 0;
-        while (top < H && interGrid[top * W + x] != 1)
-            ++top;
-        if (top == H)
-            continue;
-        size_t bottom = H - 1;
-        while (interGrid[bottom * W + x] != 1)
-            --bottom;
-        for (size_t y = top; y <= bottom; ++y)
-            interGrid[y * W + x] = 1;
-    }
+    fillPaintedArea(interGrid, W, H);
 
     // The voxel seen at every painted pixel, from the depth buffer of the last
     // frame; (0, 0, 0) stands for no surface.
@@ -300,8 +256,7 @@ void Interactions::smoothMesh(unsigned char, unsigned char*)
     std::vector<VertexID> vertices;
     mesh->getAllVertices(&vertices);
     std::vector<void*> ring;
-    std::vector<float> coords;
-    std::vector<float*> verts;
+    std::vector<Vector> corners;
     bool moved = true;
     size_t cnt = 0;
     while (moved && cnt <= MAX_RELAX_VISITS) {
@@ -312,24 +267,19 @@ void Interactions::smoothMesh(unsigned char, unsigned char*)
             Point3D* point = vertexRecord(mesh, v);
             ring.clear();
             mesh->getVVertices(v, &ring);
-            coords.clear();
+            corners.clear();
             for (void* g : ring)
-                if (const Point3D* n = static_cast<const Point3D*>(g)) {
-                    coords.push_back(n->vx);
-                    coords.push_back(n->vy);
-                    coords.push_back(n->vz);
-                }
-            verts.clear();
-            for (size_t i = 0; i < coords.size(); i += 3)
-                verts.push_back(&coords[i]);
-            if (point && !verts.empty()) {
-                float nx, ny, nz, d, refpt[3];
-                newell_plane(static_cast<int>(verts.size()), verts.data(), &nx, &ny, &nz, &d, refpt);
-                const float dist = V3Dot(nx, ny, nz, point->vx, point->vy, point->vz) + d;
+                if (const Point3D* n = static_cast<const Point3D*>(g))
+                    corners.push_back(Vector_NewVector(n->vx, n->vy, n->vz));
+            if (point && !corners.empty()) {
+                Vector normal, refpt;
+                float d;
+                newellPlane(corners.data(), corners.size(), &normal, &d, &refpt);
+                const float dist = Vector_dot(normal, Vector_NewVector(point->vx, point->vy, point->vz)) + d;
                 if (dist > EPS) {
-                    point->vx = refpt[0];
-                    point->vy = refpt[1];
-                    point->vz = refpt[2];
+                    point->vx = refpt.x;
+                    point->vy = refpt.y;
+                    point->vz = refpt.z;
                     point->flag = 1;
                     moved = true;
                 }
@@ -354,16 +304,17 @@ void Interactions::estimateNormal()
         mesh->getFVertices(f, &corners);
         if (corners.size() != 3 || !corners[0] || !corners[1] || !corners[2])
             continue;
-        float v[3][3];
+        Vector p[3];
         for (int i = 0; i < 3; ++i) {
-            const Point3D* p = static_cast<const Point3D*>(corners[i]);
-            v[i][0] = p->vx;
-            v[i][1] = p->vy;
-            v[i][2] = p->vz;
+            const Point3D* corner = static_cast<const Point3D*>(corners[i]);
+            p[i] = Vector_NewVector(corner->vx, corner->vy, corner->vz);
         }
+        const Vector n = triangleNormal(p[0], p[1], p[2]);
         Tri* tri = new Tri;
         tri->flag = 0;
-        getNormal(v, &tri->nx, &tri->ny, &tri->nz);
+        tri->nx = n.x;
+        tri->ny = n.y;
+        tri->nz = n.z;
         delete static_cast<Tri*>(mesh->getFGeomPtr(f));
         mesh->setFGeomPtr(f, tri);
     }
@@ -379,17 +330,14 @@ void Interactions::estimateNormal()
         }
         around.clear();
         mesh->getVFaces(v, &around);
-        float nx = 0.f, ny = 0.f, nz = 0.f;
+        Vector sum = Vector_NewVector(0.f, 0.f, 0.f);
         for (void* g : around)
-            if (const Tri* tri = static_cast<const Tri*>(g)) {
-                nx += tri->nx;
-                ny += tri->ny;
-                nz += tri->nz;
-            }
-        V3Normalize(&nx, &ny, &nz);
-        point->nx = nx;
-        point->ny = ny;
-        point->nz = nz;
+            if (const Tri* tri = static_cast<const Tri*>(g))
+                sum = Vector_add(sum, Vector_NewVector(tri->nx, tri->ny, tri->nz));
+        Vector_normalize(&sum);
+        point->nx = sum.x;
+        point->ny = sum.y;
+        point->nz = sum.z;
     }
     RemoveAllFaceGeomPtr();
 }
@@ -439,39 +387,32 @@ void Interactions::displaceVertices(float depth)
     }
 }
 
-// Newell's method: the normal of a closed polygon from the sums over its
-// edges, the centroid as reference point, and d so that n . p + d = 0 on the plane.
+// Newell's method (newellPlane) on corners given as rows of three floats.
 void Interactions::newell_plane(int nverts, float** verts, float* nx, float* ny, float* nz, float* d,
                                 float* refpt)
 {
-    *nx = *ny = *nz = 0.f;
-    refpt[0] = refpt[1] = refpt[2] = 0.f;
-    if (nverts <= 0 || !verts) {
-        *d = 0.f;
-        return;
-    }
-    for (int i = 0; i < nverts; ++i) {
-        const float* u = verts[i];
-        const float* w = verts[(i + 1) % nverts];
-        *nx += (u[1] - w[1]) * (u[2] + w[2]);
-        *ny += (u[2] - w[2]) * (u[0] + w[0]);
-        *nz += (u[0] - w[0]) * (u[1] + w[1]);
-        refpt[0] += u[0];
-        refpt[1] += u[1];
-        refpt[2] += u[2];
-    }
-    V3Normalize(nx, ny, nz);
-    for (int i = 0; i < 3; ++i)
-        refpt[i] /= static_cast<float>(nverts);
-    *d = -V3Dot(refpt[0], refpt[1], refpt[2], *nx, *ny, *nz);
+    std::vector<Vector> corners;
+    for (int i = 0; verts && i < nverts; ++i)
+        corners.push_back(Vector_NewVector(verts[i][0], verts[i][1], verts[i][2]));
+    Vector normal, centre;
+    newellPlane(corners.data(), corners.size(), &normal, d, &centre);
+    *nx = normal.x;
+    *ny = normal.y;
+    *nz = normal.z;
+    refpt[0] = centre.x;
+    refpt[1] = centre.y;
+    refpt[2] = centre.z;
 }
 
-// Unit normal of the triangle whose corners are the rows of v: (p1 - p0) x (p2 - p1).
+// Unit normal of the triangle whose corners are the rows of v.
 void Interactions::getNormal(float v[3][3], float* nx, float* ny, float* nz)
 {
-    V3Cross(v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2], v[2][0] - v[1][0], v[2][1] - v[1][1],
-            v[2][2] - v[1][2], nx, ny, nz);
-    V3Normalize(nx, ny, nz);
+    const Vector n = triangleNormal(Vector_NewVector(v[0][0], v[0][1], v[0][2]),
+                                    Vector_NewVector(v[1][0], v[1][1], v[1][2]),
+                                    Vector_NewVector(v[2][0], v[2][1], v[2][2]));
+    *nx = n.x;
+    *ny = n.y;
+    *nz = n.z;
 }
 
 // ---------------------------------------------------------------------------
@@ -549,13 +490,14 @@ bool Interactions::voxelize_triangle(FaceID, Point3D* a, Point3D* b, Point3D* c,
 {
     if (!a || !b || !c)
         return false;
-    float cx, cy, cz;
-    V3Cross(b->vx, b->vy, b->vz, c->vx, c->vy, c->vz, &cx, &cy, &cz);
-    const float det = V3Dot(a->vx, a->vy, a->vz, cx, cy, cz);
+    const Vector pa = Vector_NewVector(a->vx, a->vy, a->vz);
+    const Vector pb = Vector_NewVector(b->vx, b->vy, b->vz);
+    const Vector pc = Vector_NewVector(c->vx, c->vy, c->vz);
+    const float det = Vector_dot(pa, Vector_cross(pb, pc));
     if (!(std::fabs(det) >= EPS))
         return false;
-    const float d1 = dist_pt_line(b->vx, b->vy, b->vz, c->vx, c->vy, c->vz, a->vx, a->vy, a->vz);
-    const float d2 = dist_pt_line(c->vx, c->vy, c->vz, a->vx, a->vy, a->vz, b->vx, b->vy, b->vz);
+    const float d1 = distancePointLine(pb, pc, pa);
+    const float d2 = distancePointLine(pc, pa, pb);
     if (!(d1 > 0.f) || !(d2 > 0.f))
         return false;
     const float dd1 = SIZEVOXEL / d1;
@@ -590,16 +532,10 @@ bool Interactions::voxelize_triangle(FaceID, Point3D* a, Point3D* b, Point3D* c,
     return true;
 }
 
-// Distance of p from the line through p1 and p2; 0 when p1 and p2 coincide.
 float Interactions::dist_pt_line(float x1, float y1, float z1, float x2, float y2, float z2, float x, float y,
                                  float z)
 {
-    const float den = V3Magnitude(x2 - x1, y2 - y1, z2 - z1);
-    if (den == 0.f)
-        return 0.f;
-    float cx, cy, cz;
-    V3Cross(x2 - x, y2 - y, z2 - z, x1 - x, y1 - y, z1 - z, &cx, &cy, &cz);
-    return V3Magnitude(cx, cy, cz) / den;
+    return distancePointLine(Vector_NewVector(x1, y1, z1), Vector_NewVector(x2, y2, z2), Vector_NewVector(x, y, z));
 }
 
 void Interactions::setDepthOfSlicing(float depth)

@@ -1,6 +1,6 @@
 // Operations on the surface mesh, on a view state without GL: relaxation and
-// its visit counter, normals, displacement, the geometry helpers, and the
-// slicing loop (whose depth codes need a canvas and are tested with the phantom).
+// its visit counter, normals, displacement, the triangle sampler's refusals,
+// and the slicing loop (whose depth codes need a canvas and are tested with the phantom).
 #include <cmath>
 #include <string>
 #include <vector>
@@ -18,7 +18,6 @@ using testing::internal::GetCapturedStdout;
 
 const float POSITION_TOLERANCE = 1e-5f;  // texture units
 const float NORMAL_TOLERANCE = 1e-5f;
-const float DISTANCE_TOLERANCE = 1e-6f;
 // Positions after tens of single-precision steps of displace_offset.
 const float LOOP_TOLERANCE = 1e-4f;
 
@@ -279,114 +278,8 @@ TEST(Displacement, ThereAndBackReturnsToThePosition)
 }
 
 // ---------------------------------------------------------------------------
-// Geometry helpers
+// Triangle sampling
 // ---------------------------------------------------------------------------
-
-struct PlaneCase {
-    const char* name;
-    std::vector<std::array<float, 3>> polygon;
-    std::array<float, 3> normal;
-    float d;
-    std::array<float, 3> centroid;
-};
-
-class NewellPlane : public ::testing::TestWithParam<PlaneCase> {};
-
-TEST_P(NewellPlane, NormalOffsetAndCentroid)
-{
-    const PlaneCase& c = GetParam();
-    SurfaceRecord record(8, 8, 8);
-    Interactions state(&record.data);
-    std::vector<std::array<float, 3>> polygon = c.polygon;
-    std::vector<float*> verts;
-    for (auto& v : polygon)
-        verts.push_back(v.data());
-    float nx, ny, nz, d, refpt[3];
-    state.newell_plane(static_cast<int>(verts.size()), verts.data(), &nx, &ny, &nz, &d, refpt);
-    EXPECT_NEAR(nx, c.normal[0], NORMAL_TOLERANCE);
-    EXPECT_NEAR(ny, c.normal[1], NORMAL_TOLERANCE);
-    EXPECT_NEAR(nz, c.normal[2], NORMAL_TOLERANCE);
-    EXPECT_NEAR(d, c.d, DISTANCE_TOLERANCE);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(refpt[i], c.centroid[i], DISTANCE_TOLERANCE);
-}
-
-const float THIRD = 1.f / 3.f;
-const float INV_SQRT3 = 0.57735027f;
-
-const PlaneCase planeCases[] = {
-    {"CounterClockwiseSquare", {{0, 0, .5f}, {1, 0, .5f}, {1, 1, .5f}, {0, 1, .5f}}, {0, 0, 1}, -.5f, {.5f, .5f, .5f}},
-    {"ClockwiseSquare", {{0, 1, .5f}, {1, 1, .5f}, {1, 0, .5f}, {0, 0, .5f}}, {0, 0, -1}, .5f, {.5f, .5f, .5f}},
-    {"SlantedTriangle",
-     {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-     {INV_SQRT3, INV_SQRT3, INV_SQRT3},
-     -INV_SQRT3,
-     {THIRD, THIRD, THIRD}},
-    {"CollinearPointsHaveNoNormal", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, {0, 0, 0}, 0, {1, 1, 1}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Newell, NewellPlane, ::testing::ValuesIn(planeCases),
-                         [](const ::testing::TestParamInfo<PlaneCase>& i) { return std::string(i.param.name); });
-
-struct TriangleNormalCase {
-    const char* name;
-    float v[3][3];
-    std::array<float, 3> normal;
-};
-
-class TriangleNormal : public ::testing::TestWithParam<TriangleNormalCase> {};
-
-TEST_P(TriangleNormal, UnitNormalOfTheCornerOrder)
-{
-    TriangleNormalCase c = GetParam();
-    SurfaceRecord record(8, 8, 8);
-    Interactions state(&record.data);
-    float nx, ny, nz;
-    state.getNormal(c.v, &nx, &ny, &nz);
-    EXPECT_NEAR(nx, c.normal[0], NORMAL_TOLERANCE);
-    EXPECT_NEAR(ny, c.normal[1], NORMAL_TOLERANCE);
-    EXPECT_NEAR(nz, c.normal[2], NORMAL_TOLERANCE);
-}
-
-const TriangleNormalCase triangleNormalCases[] = {
-    {"CounterClockwise", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, {0, 0, 1}},
-    {"Clockwise", {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}}, {0, 0, -1}},
-    {"Upright", {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}}, {-1, 0, 0}},
-    {"DegenerateHasNone", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, {0, 0, 0}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Triangles, TriangleNormal, ::testing::ValuesIn(triangleNormalCases),
-                         [](const ::testing::TestParamInfo<TriangleNormalCase>& i) {
-                             return std::string(i.param.name);
-                         });
-
-struct LineCase {
-    const char* name;
-    float p1[3], p2[3], p[3];
-    float distance;
-};
-
-class PointLineDistance : public ::testing::TestWithParam<LineCase> {};
-
-TEST_P(PointLineDistance, DistanceFromTheWholeLine)
-{
-    const LineCase& c = GetParam();
-    SurfaceRecord record(8, 8, 8);
-    Interactions state(&record.data);
-    EXPECT_NEAR(state.dist_pt_line(c.p1[0], c.p1[1], c.p1[2], c.p2[0], c.p2[1], c.p2[2], c.p[0], c.p[1], c.p[2]),
-                c.distance, DISTANCE_TOLERANCE);
-}
-
-const LineCase lineCases[] = {
-    {"PointOnTheLine", {0, 0, 0}, {1, 0, 0}, {0.5f, 0, 0}, 0},
-    {"OneUnitAway", {0, 0, 0}, {1, 0, 0}, {0.5f, 0, 1}, 1},
-    {"BeyondTheEndsOfTheSegment", {0, 0, 0}, {1, 0, 0}, {3, 4, 0}, 4},
-    {"Diagonal", {0, 0, 0}, {1, 1, 0}, {1, 0, 0}, 0.70710678f},
-    {"CoincidentEndsGiveZero", {0.3f, 0.3f, 0.3f}, {0.3f, 0.3f, 0.3f}, {1, 1, 1}, 0},
-};
-
-INSTANTIATE_TEST_SUITE_P(Lines, PointLineDistance, ::testing::ValuesIn(lineCases),
-                         [](const ::testing::TestParamInfo<LineCase>& i) { return std::string(i.param.name); });
 
 // Triangles whose corners, as vectors from the texture origin, are linearly
 // dependent are not sampled. Without a canvas nothing is stamped either way.

@@ -444,16 +444,9 @@ TEST_F(PaintAndCrop, ResetDiscardsSurfaceAndDepthsAndEnablesPaint)
 // Depth codes of single triangles and hand-made surfaces
 // ---------------------------------------------------------------------------
 
-struct CodeCase {
-    const char* name;
-    float depth;
-    UINT8 code;
-};
-
-class DepthCode : public PaintAndCrop, public ::testing::WithParamInterface<CodeCase> {};
-
-// round(255 * depth), halves away from zero, modulo 256.
-TEST_P(DepthCode, TriangleVoxelsGetTheCodeOfTheDepth)
+// The voxels of a triangle get the code of the depth (round(255 * depth),
+// unit-tested with depthCode); the voxels beyond its hypotenuse get nothing.
+TEST_F(PaintAndCrop, TriangleVoxelsGetTheCodeOfTheDepth)
 {
     Point3D a, b, c;
     const float corners[3][3] = {{0.25f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.25f, 0.75f, 0.5f}};
@@ -466,24 +459,13 @@ TEST_P(DepthCode, TriangleVoxelsGetTheCodeOfTheDepth)
         p[i]->y = static_cast<UINT16>(corners[i][1] * N);
         p[i]->z = static_cast<UINT16>(corners[i][2] * N);
     }
-    ASSERT_TRUE(view()->voxelize_triangle(0, &a, &b, &c, GetParam().depth));
+    ASSERT_TRUE(view()->voxelize_triangle(0, &a, &b, &c, 0.3f));
     const size_t coded = countNonZeroMarks(data(), DEPTH);
     EXPECT_GT(coded, 0u);
-    EXPECT_EQ(countMarks(data(), DEPTH, GetParam().code), GetParam().code ? coded : 0u);
-    EXPECT_EQ(markAt(data(), 30, 52, 48, DEPTH), GetParam().code) << "inside the triangle";
+    EXPECT_EQ(countMarks(data(), DEPTH, 77), coded);
+    EXPECT_EQ(markAt(data(), 30, 52, 48, DEPTH), 77) << "inside the triangle";
     EXPECT_EQ(markAt(data(), 40, 70, 48, DEPTH), 0) << "beyond its hypotenuse";
 }
-
-const CodeCase codeCases[] = {
-    {"MaxDepthRoundsHalfUp", 0.3f, 77},
-    {"TenthRoundsHalfUp", 0.1f, 26},
-    {"WorkedExampleLastStep", 57 * (3.375f / 632), 78},
-    {"FullScale", 1.f, 255},
-    {"BeyondFullScaleWraps", 1.2f, 50},
-};
-
-INSTANTIATE_TEST_SUITE_P(Codes, DepthCode, ::testing::ValuesIn(codeCases),
-                         [](const ::testing::TestParamInfo<CodeCase>& i) { return std::string(i.param.name); });
 
 TEST_F(PaintAndCrop, TriangleInAPlaneThroughTheOriginWritesNothing)
 {

@@ -1,8 +1,8 @@
 // The surface built from a painting grid, on a view state without GL: the
 // last frame is a height field (HeightFieldView), so every pick is known
-// exactly. Covers the two filling passes, picking and its failures, sampling
-// steps, vertex sharing, the order of the triangles, relaxation, normals and
-// displacement, and the small geometry helpers.
+// exactly. Covers picking and its failures, sampling steps, vertex sharing, the
+// order of the triangles and the finished surface; the filling of the grid
+// is unit-tested with the rest of the arithmetic (test_reformat).
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -47,52 +47,8 @@ float flat(int, int)
 }
 
 // ---------------------------------------------------------------------------
-// Filling the painted outline
+// The painted area
 // ---------------------------------------------------------------------------
-
-TEST(PaintedArea, ClosedRingBecomesAFilledDisc)
-{
-    SurfaceRecord record(64, 64, 64);
-    HeightFieldView view(&record.data, 400, 400);
-    view.setHeights(flat);
-    view.startPainting();
-    Grid grid(400, 400);
-    const double cx = 200, cy = 190, r = 120;
-    grid.ring(cx, cy, r);
-    ASSERT_TRUE(build(view, grid));
-    int holes = 0, spills = 0;
-    for (int y = 0; y < grid.H; ++y)
-        for (int x = 0; x < grid.W; ++x) {
-            const double d = std::hypot(x - cx, y - cy);
-            if (d < r - 1)
-                holes += grid.at(x, y) != 1;
-            else if (d > r + 1)
-                spills += grid.at(x, y) != 0;
-        }
-    EXPECT_EQ(holes, 0) << "pixels inside the ring left unpainted";
-    EXPECT_EQ(spills, 0) << "pixels outside the ring painted";
-}
-
-// An arc open at the bottom is filled between its ends: each row between the
-// two arms, then each column down to the arc.
-TEST(PaintedArea, OpenArcIsFilledBetweenItsEnds)
-{
-    SurfaceRecord record(64, 64, 64);
-    HeightFieldView view(&record.data, 200, 200);
-    view.setHeights(flat);
-    view.startPainting();
-    Grid grid(200, 200);
-    for (int i = 0; i <= 720; ++i) {  // the upper half circle
-        const double a = M_PI * i / 720;
-        grid.at(static_cast<int>(std::lround(100 + 60 * std::cos(a))),
-                static_cast<int>(std::lround(100 - 60 * std::sin(a)))) = 1;
-    }
-    ASSERT_TRUE(build(view, grid));
-    EXPECT_EQ(grid.at(100, 99), 1) << "just above the open side";
-    EXPECT_EQ(grid.at(60, 80), 1);
-    EXPECT_EQ(grid.at(100, 101), 0) << "below the ends";
-    EXPECT_EQ(grid.at(100, 30), 0) << "above the arc";
-}
 
 TEST(PaintedArea, SinglePixelGivesOneVertexAndNoTriangle)
 {

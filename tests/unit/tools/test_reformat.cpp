@@ -1,0 +1,243 @@
+// Arithmetic of curvilinear reformatting: filling the painting grid, the
+// sampling step, depth codes, Newell planes, triangle normals and the distance
+// of a point from a line.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orvoReformat.h"
+
+namespace {
+
+const float NORMAL_TOLERANCE = 1e-5f;
+const float DISTANCE_TOLERANCE = 1e-6f;
+
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+// A W x H painting grid drawn as text: '#' painted, '.' not.
+struct Grid {
+    size_t W, H;
+    std::vector<unsigned char> cells;
+    explicit Grid(const std::vector<std::string>& rows) : W(rows[0].size()), H(rows.size())
+    {
+        for (const std::string& row : rows)
+            for (char c : row)
+                cells.push_back(c == '#');
+    }
+    std::vector<std::string> text() const
+    {
+        std::vector<std::string> rows;
+        for (size_t y = 0; y < H; ++y) {
+            std::string row;
+            for (size_t x = 0; x < W; ++x)
+                row += cells[y * W + x] ? '#' : '.';
+            rows.push_back(row);
+        }
+        return rows;
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Painting grid
+// ---------------------------------------------------------------------------
+
+struct FillCase {
+    const char* name;
+    std::vector<std::string> painted;
+    std::vector<std::string> filled;
+};
+
+class FillPaintedArea : public testing::TestWithParam<FillCase> {};
+
+TEST_P(FillPaintedArea, RowsThenColumns)
+{
+    Grid grid(GetParam().painted);
+    fillPaintedArea(grid.cells.data(), grid.W, grid.H);
+    EXPECT_EQ(grid.text(), GetParam().filled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outlines, FillPaintedArea,
+    testing::ValuesIn(std::vector<FillCase>{
+        {"ClosedRingBecomesADisc",
+         {"........", "..####..", ".#....#.", ".#....#.", "..#..#..", "...##...", "........"},
+         {"........", "..####..", ".######.", ".######.", "..####..", "...##...", "........"}},
+        // An arc open at the bottom: rows fill between its arms, columns down
+        // to the arc, nothing below its ends.
+        {"OpenArcFillsBetweenItsEnds",
+         {"..####..", ".#....#.", "#......#", "#......#", "........"},
+         {"..####..", ".######.", "########", "########", "........"}},
+        // Rows first: the top row is joined between its two marks, so the
+        // middle column then reaches from it down to the lower mark.
+        {"RowsFillBeforeColumns", {"#...#", ".....", "..#.."}, {"#####", "..#..", "..#.."}},
+        {"EmptyStaysEmpty", {"....", "...."}, {"....", "...."}},
+        {"SinglePixelStays", {"....", "..#.", "...."}, {"....", "..#.", "...."}},
+    }),
+    caseName<FillCase>);
+
+TEST(FillPaintedArea, NothingToFill)
+{
+    fillPaintedArea(nullptr, 4, 4);
+    unsigned char cell = 1;
+    fillPaintedArea(&cell, 0, 1);
+    EXPECT_EQ(cell, 1);
+}
+
+struct StepCase {
+    const char* name;
+    size_t pixels, smallestDim, step;
+};
+
+class SamplingStep : public testing::TestWithParam<StepCase> {};
+
+TEST_P(SamplingStep, EightPixelsPerWholeMultipleOfTheSmallestDimension)
+{
+    EXPECT_EQ(samplingStep(GetParam().pixels, GetParam().smallestDim), GetParam().step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SamplingStep,
+                         testing::ValuesIn(std::vector<StepCase>{
+                             {"WorkedExampleWidth", 600, 180, 24},
+                             {"WorkedExampleHeight", 500, 180, 16},
+                             {"ExactMultiple", 192, 64, 24},
+                             {"SideShorterThanTheVolumeCountsAsOne", 40, 64, 8},
+                             {"NoVoxelsNoStep", 600, 0, 0},
+                         }),
+                         caseName<StepCase>);
+
+// ---------------------------------------------------------------------------
+// Depth codes
+// ---------------------------------------------------------------------------
+
+struct CodeCase {
+    const char* name;
+    float depth;
+    UINT8 code;
+};
+
+class DepthCode : public testing::TestWithParam<CodeCase> {};
+
+TEST_P(DepthCode, Round255TimesTheDepthModulo256)
+{
+    EXPECT_EQ(depthCode(GetParam().depth), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, DepthCode,
+                         testing::ValuesIn(std::vector<CodeCase>{
+                             {"MaxDepthRoundsHalfUp", 0.3f, 77},
+                             {"TenthRoundsHalfUp", 0.1f, 26},
+                             {"WorkedExampleLastStep", 57 * (3.375f / 632), 78},
+                             {"Zero", 0.f, 0},
+                             {"FullScale", 1.f, 255},
+                             {"BeyondFullScaleWraps", 1.2f, 50},
+                             {"NegativeWrapsFromTheTop", -1.f / 255, 255},
+                         }),
+                         caseName<CodeCase>);
+
+// ---------------------------------------------------------------------------
+// Geometry
+// ---------------------------------------------------------------------------
+
+struct PlaneCase {
+    const char* name;
+    std::vector<Vector> polygon;
+    Vector normal;
+    float d;
+    Vector centroid;
+};
+
+class NewellPlane : public testing::TestWithParam<PlaneCase> {};
+
+TEST_P(NewellPlane, NormalOffsetAndCentroid)
+{
+    const PlaneCase& c = GetParam();
+    Vector normal, centroid;
+    float d;
+    newellPlane(c.polygon.data(), c.polygon.size(), &normal, &d, &centroid);
+    EXPECT_NEAR(normal.x, c.normal.x, NORMAL_TOLERANCE);
+    EXPECT_NEAR(normal.y, c.normal.y, NORMAL_TOLERANCE);
+    EXPECT_NEAR(normal.z, c.normal.z, NORMAL_TOLERANCE);
+    EXPECT_NEAR(d, c.d, DISTANCE_TOLERANCE);
+    EXPECT_NEAR(centroid.x, c.centroid.x, DISTANCE_TOLERANCE);
+    EXPECT_NEAR(centroid.y, c.centroid.y, DISTANCE_TOLERANCE);
+    EXPECT_NEAR(centroid.z, c.centroid.z, DISTANCE_TOLERANCE);
+}
+
+const float THIRD = 1.f / 3.f;
+const float INV_SQRT3 = 0.57735027f;
+
+INSTANTIATE_TEST_SUITE_P(
+    Polygons, NewellPlane,
+    testing::ValuesIn(std::vector<PlaneCase>{
+        {"CounterClockwiseSquare", {{0, 0, .5f}, {1, 0, .5f}, {1, 1, .5f}, {0, 1, .5f}}, {0, 0, 1}, -.5f,
+         {.5f, .5f, .5f}},
+        {"ClockwiseSquare", {{0, 1, .5f}, {1, 1, .5f}, {1, 0, .5f}, {0, 0, .5f}}, {0, 0, -1}, .5f,
+         {.5f, .5f, .5f}},
+        {"SlantedTriangle", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {INV_SQRT3, INV_SQRT3, INV_SQRT3}, -INV_SQRT3,
+         {THIRD, THIRD, THIRD}},
+        // A ring that is not planar gets the plane that fits it best: a square
+        // whose corners rise and fall alternately still faces +z.
+        {"PuckeredSquare", {{0, 0, .4f}, {1, 0, .6f}, {1, 1, .4f}, {0, 1, .6f}}, {0, 0, 1}, -.5f,
+         {.5f, .5f, .5f}},
+        {"CollinearPointsHaveNoNormal", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, {0, 0, 0}, 0, {1, 1, 1}},
+        {"NoCorners", {}, {0, 0, 0}, 0, {0, 0, 0}},
+    }),
+    caseName<PlaneCase>);
+
+struct TriangleNormalCase {
+    const char* name;
+    Vector p0, p1, p2;
+    Vector normal;
+};
+
+class TriangleNormal : public testing::TestWithParam<TriangleNormalCase> {};
+
+TEST_P(TriangleNormal, UnitNormalOfTheCornerOrder)
+{
+    const TriangleNormalCase& c = GetParam();
+    const Vector n = triangleNormal(c.p0, c.p1, c.p2);
+    EXPECT_NEAR(n.x, c.normal.x, NORMAL_TOLERANCE);
+    EXPECT_NEAR(n.y, c.normal.y, NORMAL_TOLERANCE);
+    EXPECT_NEAR(n.z, c.normal.z, NORMAL_TOLERANCE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Triangles, TriangleNormal,
+                         testing::ValuesIn(std::vector<TriangleNormalCase>{
+                             {"CounterClockwise", {0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 0, 1}},
+                             {"Clockwise", {0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 0, -1}},
+                             {"Upright", {0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {-1, 0, 0}},
+                             {"DegenerateHasNone", {0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {0, 0, 0}},
+                         }),
+                         caseName<TriangleNormalCase>);
+
+struct LineCase {
+    const char* name;
+    Vector p1, p2, p;
+    float distance;
+};
+
+class PointLineDistance : public testing::TestWithParam<LineCase> {};
+
+TEST_P(PointLineDistance, DistanceFromTheWholeLine)
+{
+    const LineCase& c = GetParam();
+    EXPECT_NEAR(distancePointLine(c.p1, c.p2, c.p), c.distance, DISTANCE_TOLERANCE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PointLineDistance,
+                         testing::ValuesIn(std::vector<LineCase>{
+                             {"PointOnTheLine", {0, 0, 0}, {1, 0, 0}, {0.5f, 0, 0}, 0},
+                             {"OneUnitAway", {0, 0, 0}, {1, 0, 0}, {0.5f, 0, 1}, 1},
+                             {"BeyondTheEndsOfTheSegment", {0, 0, 0}, {1, 0, 0}, {3, 4, 0}, 4},
+                             {"Diagonal", {0, 0, 0}, {1, 1, 0}, {1, 0, 0}, 0.70710678f},
+                             {"CoincidentEndsGiveZero", {0.3f, 0.3f, 0.3f}, {0.3f, 0.3f, 0.3f}, {1, 1, 1}, 0},
+                         }),
+                         caseName<LineCase>);
