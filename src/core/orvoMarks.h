@@ -17,8 +17,10 @@
 const UINT32 CONTROL_VOLUME_CHANNELS = 4;
 
 // Voxels the brush box spans along one axis: brushSizeMm / spacingMm truncated
-// toward zero, kept in 8 bits (saturating at 255). 0 when the spacing is not
-// a positive finite number of millimetres.
+// toward zero, kept in 8 bits (saturating at 255), and never fewer than one,
+// so that a brush smaller than the voxels (1 mm across 3 mm slices) still
+// marks the voxel it lies in. 0 for a brush of 0 mm, and when the spacing is
+// not a positive finite number of millimetres.
 UINT8 brushVoxelCount(UINT8 brushSizeMm, float spacingMm);
 
 // Offsets, in voxels, that a box of `count` voxels covers around its centre:
