@@ -115,6 +115,17 @@ void replaceControlVolumeTag(UINT8* controlVolume, size_t voxelCount, UINT32 cha
             *byte = dst;
 }
 
+UINT8 largestChannelValue(const UINT8* controlVolume, size_t voxelCount, UINT32 channel)
+{
+    if (!usableBuffer(controlVolume, channel))
+        return 0;
+    UINT8 largest = 0;
+    const UINT8* byte = controlVolume + channel;
+    for (size_t i = 0; i < voxelCount; ++i, byte += 4)
+        largest = std::max(largest, *byte);
+    return largest;
+}
+
 float measureDistanceMm(const Point3D& p1, const Point3D& p2, const UINT32 dim[3],
                         const float space[3])
 {

@@ -57,6 +57,10 @@ void clearControlVolumeChannel(UINT8* controlVolume, size_t voxelCount, UINT32 c
 void replaceControlVolumeTag(UINT8* controlVolume, size_t voxelCount, UINT32 channel, UINT8 src,
                              UINT8 dst);
 
+// The largest value of `channel` over the voxels; 0 for a null buffer or a
+// channel above 3.
+UINT8 largestChannelValue(const UINT8* controlVolume, size_t voxelCount, UINT32 channel);
+
 // Distance between two points given in texture coordinates, in
 // millimetres: per axis |p2 - p1| * dim * space (MapTextureToMm), then the
 // square root of the sum of their squares. -1 when either point is not placed

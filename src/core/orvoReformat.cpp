@@ -7,9 +7,8 @@
 
 namespace {
 
-// Grid samples are this many pixels apart for each whole multiple of the
-// smallest volume dimension that fits in the view.
-const size_t SAMPLE_STEP_PIXELS = 8;
+// The deepest code of the DEPTH channel, a full byte.
+const float LAST_DEPTH_CODE = static_cast<float>(INT_FORMAT_BITS);
 
 }  // namespace
 
@@ -47,11 +46,17 @@ void fillPaintedArea(unsigned char* grid, size_t width, size_t height)
     }
 }
 
-size_t samplingStep(size_t pixels, size_t smallestDim)
+size_t surfaceSampleSpacing(size_t paintedPixels, float voxelPixels)
 {
-    if (smallestDim == 0)
+    if (paintedPixels == 0)
         return 0;
-    return SAMPLE_STEP_PIXELS * std::max<size_t>(1, pixels / smallestDim);
+    const double area = static_cast<double>(paintedPixels);
+    const double voxel = std::isfinite(voxelPixels) && voxelPixels > 0.f ? voxelPixels : 1.0;
+    // Whole pixels: up to the next one for the voxel (samples closer than a
+    // voxel would share vertices), down to the last one for the least count.
+    const double fewest = std::ceil(std::max(voxel, std::sqrt(area / MAX_SURFACE_SAMPLES)) - 1e-3);
+    const double most = std::floor(std::sqrt(area / MIN_SURFACE_SAMPLES));
+    return static_cast<size_t>(std::max(1.0, std::min(fewest, most)));
 }
 
 // ---------------------------------------------------------------------------
@@ -63,6 +68,34 @@ UINT8 depthCode(float depth)
     const float scaled = depth * static_cast<float>(INT_FORMAT_BITS);
     const double code = std::fmod(std::round(static_cast<double>(scaled)), 256.0);
     return static_cast<UINT8>(code < 0.0 ? code + 256.0 : code);
+}
+
+float depthUnitMm(const UINT32 dim[3], const float space[3])
+{
+    double sum = 0.0;
+    for (int a = 0; a < 3; ++a)
+        sum += static_cast<double>(dim[a]) * space[a];
+    return sum > 0.0 && std::isfinite(sum) ? static_cast<float>(sum / 3.0) : 0.f;
+}
+
+UINT8 depthCodeOfMm(float depthMm, float unitMm)
+{
+    if (!(unitMm > 0.f))
+        return 0;
+    const double code = std::round(static_cast<double>(depthMm) * LAST_DEPTH_CODE / unitMm);
+    if (!(code >= 1.0))  // also NaN
+        return 1;
+    return code >= LAST_DEPTH_CODE ? static_cast<UINT8>(LAST_DEPTH_CODE) : static_cast<UINT8>(code);
+}
+
+float mmOfDepthCode(int code, float unitMm)
+{
+    return static_cast<float>(code) * unitMm / LAST_DEPTH_CODE;
+}
+
+float depthUniformOfCode(int code)
+{
+    return code > 0 ? (static_cast<float>(code) + 0.5f) / LAST_DEPTH_CODE : 0.f;
 }
 
 // ---------------------------------------------------------------------------

@@ -24,17 +24,49 @@
 // 1 stay as they are.
 void fillPaintedArea(unsigned char* grid, size_t width, size_t height);
 
-// Sampling step (pixels) along a view side of `pixels` for a volume whose
-// smallest dimension is `smallestDim` voxels: 8 per whole multiple of that
-// dimension in the side. A side shorter than the dimension counts as one
-// multiple (a step of 0 would never advance); 0 for a volume without voxels.
-size_t samplingStep(size_t pixels, size_t smallestDim);
+// Surface samples over a painted area: at least this many, so that even a
+// small ring on a coarse series gives a mesh worth slicing, and at most this
+// many, which bounds the time of building and slicing the surface.
+const size_t MIN_SURFACE_SAMPLES = 100;
+const size_t MAX_SURFACE_SAMPLES = 3000;
+
+// Spacing (pixels, the same across and down) of the surface samples over a
+// painted area of `paintedPixels` pixels in a view where one voxel spans
+// `voxelPixels` pixels (its longest side on the screen): at least one voxel
+// apart (rounded up to whole pixels), farther where the area would hold more
+// than MAX_SURFACE_SAMPLES samples, but closer (rounded down) where it would
+// hold fewer than MIN_SURFACE_SAMPLES; never below one pixel. 0 for an empty
+// area.
+size_t surfaceSampleSpacing(size_t paintedPixels, float voxelPixels);
 
 // ---- Depth codes --------------------------------------------------------------
 
 // The code a slicing depth leaves in the control volume's DEPTH channel:
-// round(255 * depth), halves away from zero, kept modulo 256.
+// round(255 * depth), halves away from zero, kept modulo 256. The depth is in
+// texture units of depth: one unit is depthUnitMm millimetres.
 UINT8 depthCode(float depth);
+
+// Millimetres in one texture unit of slicing depth: the mean of the volume's
+// three side lengths (dim * space). The surface moves along its normals in
+// every direction, so no single axis can stand for it; with the mean, codes
+// written by earlier versions (round(255 * depth) with depths summed from
+// texture-unit steps) read back as about the millimetres they reached. 0 for
+// a volume without size.
+float depthUnitMm(const UINT32 dim[3], const float space[3]);
+
+// The code of a voxel that the surface reached `depthMm` millimetres below
+// the painted surface: round(255 * depthMm / unitMm), kept within 1..255 (0
+// means "not reached", and shallower voxels, above the surface, are cut
+// first). 0 when the unit is not positive.
+UINT8 depthCodeOfMm(float depthMm, float unitMm);
+
+// The depth in millimetres that a code stands for: code * unitMm / 255.
+float mmOfDepthCode(int code, float unitMm);
+
+// The depth uniform that cuts away every voxel coded 1..code (the shaders cut
+// codes below 255 * uniform): (code + 0.5) / 255, and 0 (nothing cut) for a
+// code of 0 or less.
+float depthUniformOfCode(int code);
 
 // ---- Geometry -------------------------------------------------------------------
 

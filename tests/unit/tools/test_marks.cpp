@@ -381,3 +381,17 @@ TEST(Distance, ExactlyTwoHundredForty)
     const float space[3] = {0.9375f, 0.9375f, 1.5f};
     EXPECT_EQ(measureDistanceMm(position(0, 0, 0), position(1, 0, 0), dim, space), 240.0f);
 }
+
+// The slider of an opened data set spans the deepest code of its DEPTH channel.
+TEST(ChannelValues, LargestOfOneChannelOnly)
+{
+    std::vector<UINT8> cv(4 * 10, 0);
+    cv[4 * 3 + DEPTH] = 17;
+    cv[4 * 7 + DEPTH] = 42;
+    cv[4 * 5 + MARKUP] = 200;
+    EXPECT_EQ(largestChannelValue(cv.data(), 10, DEPTH), 42);
+    EXPECT_EQ(largestChannelValue(cv.data(), 7, DEPTH), 17) << "only the voxels given";
+    EXPECT_EQ(largestChannelValue(cv.data(), 10, MARKUP), 200);
+    EXPECT_EQ(largestChannelValue(nullptr, 10, DEPTH), 0);
+    EXPECT_EQ(largestChannelValue(cv.data(), 10, 4), 0);
+}

@@ -1,6 +1,7 @@
 // Arithmetic of curvilinear reformatting: filling the painting grid, the
-// sampling step, depth codes, Newell planes, triangle normals and the distance
-// of a point from a line.
+// spacing of the surface samples, depth codes and their millimetres, Newell
+// planes, triangle normals and the distance of a point from a line.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -91,27 +92,36 @@ TEST(FillPaintedArea, NothingToFill)
     EXPECT_EQ(cell, 1);
 }
 
-struct StepCase {
+struct SpacingCase {
     const char* name;
-    size_t pixels, smallestDim, step;
+    size_t paintedPixels;
+    float voxelPixels;
+    size_t spacing;
 };
 
-class SamplingStep : public testing::TestWithParam<StepCase> {};
+class SurfaceSampleSpacing : public testing::TestWithParam<SpacingCase> {};
 
-TEST_P(SamplingStep, EightPixelsPerWholeMultipleOfTheSmallestDimension)
+TEST_P(SurfaceSampleSpacing, AboutOneVoxelWithinTheSampleBounds)
 {
-    EXPECT_EQ(samplingStep(GetParam().pixels, GetParam().smallestDim), GetParam().step);
+    EXPECT_EQ(surfaceSampleSpacing(GetParam().paintedPixels, GetParam().voxelPixels), GetParam().spacing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, SamplingStep,
-                         testing::ValuesIn(std::vector<StepCase>{
-                             {"WorkedExampleWidth", 600, 180, 24},
-                             {"WorkedExampleHeight", 500, 180, 16},
-                             {"ExactMultiple", 192, 64, 24},
-                             {"SideShorterThanTheVolumeCountsAsOne", 40, 64, 8},
-                             {"NoVoxelsNoStep", 600, 0, 0},
-                         }),
-                         caseName<StepCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Spacings, SurfaceSampleSpacing,
+    testing::ValuesIn(std::vector<SpacingCase>{
+        // 10000 pixels at 2.6 pixels a voxel: about 1500 samples one voxel apart.
+        {"OneVoxelApart", 10000, 2.6f, 3},
+        // A quarter of a 600-pixel head view: one voxel apart would be 37500
+        // samples; sqrt(300000 / 3000) = 10 pixels keeps 3000.
+        {"AtMostTheLargestCount", 300000, 1.f, 10},
+        // A ring around 1 % of a 600 x 500 view over 16 slices of 11 pixels:
+        // one slice apart would give 25 samples; sqrt(3000 / 100) = 5.5.
+        {"AtLeastTheSmallestCount", 3000, 11.f, 5},
+        {"NeverBelowOnePixel", 50, 0.2f, 1},
+        {"UnknownVoxelSizeCountsAsOnePixel", 10000, std::nanf(""), 2},
+        {"NothingPainted", 0, 2.f, 0},
+    }),
+    caseName<SpacingCase>);
 
 // ---------------------------------------------------------------------------
 // Depth codes
@@ -141,6 +151,87 @@ INSTANTIATE_TEST_SUITE_P(Codes, DepthCode,
                              {"NegativeWrapsFromTheTop", -1.f / 255, 255},
                          }),
                          caseName<CodeCase>);
+
+struct MmCodeCase {
+    const char* name;
+    float depthMm, unitMm;
+    UINT8 code;
+};
+
+class DepthCodeOfMm : public testing::TestWithParam<MmCodeCase> {};
+
+TEST_P(DepthCodeOfMm, ReachedVoxelsKeepOneToTwoFiftyFive)
+{
+    EXPECT_EQ(depthCodeOfMm(GetParam().depthMm, GetParam().unitMm), GetParam().code);
+}
+
+// A unit of 255 mm makes one code a millimetre.
+INSTANTIATE_TEST_SUITE_P(Codes, DepthCodeOfMm,
+                         testing::ValuesIn(std::vector<MmCodeCase>{
+                             {"WholeMillimetres", 28.f, 255.f, 28},
+                             {"RoundsDown", 28.4f, 255.f, 28},
+                             {"HalvesRoundUp", 28.5f, 255.f, 29},
+                             {"TheSurfaceItselfIsReached", 0.f, 255.f, 1},
+                             {"AboveTheSurfaceIsReachedFirst", -3.f, 255.f, 1},
+                             {"DeeperThanTheLastCodeKeepsIt", 300.f, 255.f, 255},
+                             // The 1 mm T1 (256 x 256 x 176): 229.3 mm a unit, 0.9 mm a code.
+                             {"ThirtyMillimetresOnTheT1", 30.f, 229.333f, 33},
+                             {"NoUnitNoCode", 5.f, 0.f, 0},
+                         }),
+                         caseName<MmCodeCase>);
+
+TEST(DepthUnit, MeanSideOfTheVolume)
+{
+    const UINT32 t1[3] = {256, 256, 176};
+    const float mm1[3] = {1, 1, 1};
+    EXPECT_FLOAT_EQ(depthUnitMm(t1, mm1), 688.f / 3);
+    const UINT32 worked[3] = {256, 256, 120};
+    const float anisotropic[3] = {0.9375f, 0.9375f, 1.5f};
+    EXPECT_FLOAT_EQ(depthUnitMm(worked, anisotropic), (240.f + 240.f + 180.f) / 3);
+    const UINT32 empty[3] = {0, 0, 0};
+    EXPECT_EQ(depthUnitMm(empty, mm1), 0.f);
+}
+
+// Codes written by earlier versions read back as the depth they stood for:
+// code 77 (MAX_DEPTH 0.3) on the T1 is 0.3 of the mean side.
+TEST(DepthUnit, CodesReadBackInMillimetres)
+{
+    EXPECT_FLOAT_EQ(mmOfDepthCode(77, 229.333f), 77 * 229.333f / 255);
+    EXPECT_FLOAT_EQ(mmOfDepthCode(0, 229.333f), 0.f);
+    for (int code = 1; code <= 255; ++code)
+        ASSERT_EQ(depthCodeOfMm(mmOfDepthCode(code, 229.333f), 229.333f), code);
+}
+
+struct UniformCase {
+    const char* name;
+    int code;
+    float uniform;
+};
+
+class DepthUniform : public testing::TestWithParam<UniformCase> {};
+
+// The shaders cut codes below 255 * uniform: half a code above `code` cuts
+// it and every shallower one, and nothing deeper.
+TEST_P(DepthUniform, CutsTheCodeAndEveryShallowerOne)
+{
+    const float uniform = depthUniformOfCode(GetParam().code);
+    EXPECT_FLOAT_EQ(uniform, GetParam().uniform);
+    const int code = GetParam().code;
+    if (code > 0) {
+        EXPECT_LT(code, uniform * 255) << "the code itself is cut";
+    }
+    EXPECT_GE(std::max(code, 0) + 1, uniform * 255) << "the next code is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, DepthUniform,
+                         testing::ValuesIn(std::vector<UniformCase>{
+                             {"NothingCut", 0, 0.f},
+                             {"First", 1, 1.5f / 255},
+                             {"Middle", 28, 28.5f / 255},
+                             {"Last", 255, 255.5f / 255},
+                             {"NegativeCutsNothing", -4, 0.f},
+                         }),
+                         caseName<UniformCase>);
 
 // ---------------------------------------------------------------------------
 // Geometry
