@@ -91,6 +91,13 @@ SurfaceGeometry::SurfaceGeometry(Mesh& mesh, const UINT32 dimIn[3], const float 
         if (complete)
             faces.push_back(face);
     }
+    depthOf.assign(points.size(), 0.f);
+}
+
+void SurfaceGeometry::setDepths(const std::vector<float>& depths)
+{
+    if (depths.size() == depthOf.size())
+        depthOf = depths;
 }
 
 size_t SurfaceGeometry::missingRecords() const
@@ -131,7 +138,12 @@ void SurfaceGeometry::relax()
                 Vector normal, centroid;
                 float d;
                 newellPlane(corners.data(), corners.size(), &normal, &d, &centroid);
-                if (Vector_dot(normal, asVector(mm(point))) + d > EPS) {
+                const Vector at = asVector(mm(point));
+                if (Vector_dot(normal, at) + d > EPS) {
+                    // A move out along the vertex's normal takes it back up
+                    // (a pit filled), one in takes it down.
+                    const Vector outward = Vector_NewVector(point->nx, point->ny, point->nz);
+                    depthOf[v] -= Vector_dot(Vector_sub(centroid, at), outward);
                     place(point, asMm(centroid));
                     point->flag = 1;
                     moved = true;
@@ -165,7 +177,8 @@ void SurfaceGeometry::estimateNormals()
 size_t SurfaceGeometry::displace(float depthMm)
 {
     size_t moved = 0;
-    for (Point3D* p : points) {
+    for (size_t v = 0; v < points.size(); ++v) {
+        Point3D* p = points[v];
         if (!p)
             continue;
         const MmPoint from = mm(p);
@@ -184,6 +197,7 @@ size_t SurfaceGeometry::displace(float depthMm)
         p->vy = t.y;
         p->vz = t.z;
         p->flag = 1;
+        depthOf[v] += depthMm;
         ++moved;
     }
     return moved;
@@ -254,8 +268,15 @@ bool DepthCoder::mayCode(size_t index, int64_t x, int64_t y, int64_t z)
 
 bool DepthCoder::codeTriangle(const MmPoint corners[3], float depthMm)
 {
+    const float depths[3] = {depthMm, depthMm, depthMm};
+    return codeTriangle(corners, depths);
+}
+
+bool DepthCoder::codeTriangle(const MmPoint corners[3], const float depthsMm[3])
+{
     const MmPoint& a = corners[0];
-    if (!finite(corners[0]) || !finite(corners[1]) || !finite(corners[2]) || !std::isfinite(depthMm))
+    if (!finite(corners[0]) || !finite(corners[1]) || !finite(corners[2]) || !std::isfinite(depthsMm[0]) ||
+        !std::isfinite(depthsMm[1]) || !std::isfinite(depthsMm[2]))
         return false;
     const Vector ab = Vector_sub(asVector(corners[1]), asVector(a));
     const Vector ac = Vector_sub(asVector(corners[2]), asVector(a));
@@ -267,14 +288,14 @@ bool DepthCoder::codeTriangle(const MmPoint corners[3], float depthMm)
                                     voxelLength(corners[1], corners[2])});
     const int steps =
         std::min(MAX_TRIANGLE_STEPS, std::max(1, static_cast<int>(std::ceil(longest / SAMPLE_VOXELS))));
-    const UINT8 code = depthCodeOfMm(depthMm, unitMm);
 
     // The lattice a + ab * i / steps + ac * j / steps (i + j <= steps), in
-    // voxel units, walked by adding its two steps.
+    // voxel units, walked by adding its two steps; its depth likewise.
     const float toVoxel[3] = {1.f / space[0], 1.f / space[1], 1.f / space[2]};
     const float origin[3] = {a.x * toVoxel[0], a.y * toVoxel[1], a.z * toVoxel[2]};
     const float du[3] = {ab.x * toVoxel[0] / steps, ab.y * toVoxel[1] / steps, ab.z * toVoxel[2] / steps};
     const float dw[3] = {ac.x * toVoxel[0] / steps, ac.y * toVoxel[1] / steps, ac.z * toVoxel[2] / steps};
+    const float depthU = (depthsMm[1] - depthsMm[0]) / steps, depthW = (depthsMm[2] - depthsMm[0]) / steps;
     int64_t last[3] = {-1, -1, -1};
     for (int i = 0; i <= steps; ++i) {
         float p[3] = {origin[0] + i * du[0], origin[1] + i * du[1], origin[2] + i * du[2]};
@@ -291,6 +312,7 @@ bool DepthCoder::codeTriangle(const MmPoint corners[3], float depthMm)
                 static_cast<size_t>(voxel[0] + dim[0] * (voxel[1] + static_cast<int64_t>(dim[1]) * voxel[2]));
             if (!mayCode(index, voxel[0], voxel[1], voxel[2]))
                 continue;
+            const UINT8 code = depthCodeOfMm(depthsMm[0] + i * depthU + j * depthW, unitMm);
             controlVolume[4 * index + DEPTH] = code;
             deepest = std::max(deepest, code);
             ++coded;
@@ -299,7 +321,8 @@ bool DepthCoder::codeTriangle(const MmPoint corners[3], float depthMm)
     return true;
 }
 
-void DepthCoder::codeSweep(const MmPoint from[3], const MmPoint to[3], float fromDepthMm, float toDepthMm)
+void DepthCoder::codeSweep(const MmPoint from[3], const MmPoint to[3], const float fromDepthsMm[3],
+                           const float toDepthsMm[3])
 {
     float farthest = 0.f;
     for (int k = 0; k < 3; ++k)
@@ -312,9 +335,12 @@ void DepthCoder::codeSweep(const MmPoint from[3], const MmPoint to[3], float fro
     for (int l = 1; l <= layers; ++l) {
         const float t = static_cast<float>(l) / layers;
         MmPoint layer[3];
-        for (int k = 0; k < 3; ++k)
+        float depths[3];
+        for (int k = 0; k < 3; ++k) {
             layer[k] = {from[k].x + t * (to[k].x - from[k].x), from[k].y + t * (to[k].y - from[k].y),
                         from[k].z + t * (to[k].z - from[k].z)};
-        codeTriangle(layer, fromDepthMm + t * (toDepthMm - fromDepthMm));
+            depths[k] = fromDepthsMm[k] + t * (toDepthsMm[k] - fromDepthsMm[k]);
+        }
+        codeTriangle(layer, depths);
     }
 }

@@ -27,9 +27,11 @@ const size_t MAX_RELAX_VISITS = 49;
 
 // A snapshot of a surface mesh: its vertices in table order with their
 // records, which vertices are inner ones with their neighbours in ring order,
-// and its faces with their corners. The steps change the records only, never
-// the mesh, so one snapshot serves every step of a slicing; it must be taken
-// again after triangles or vertices are added.
+// and its faces with their corners; and each vertex's depth below the painted
+// surface (mm), which the moves keep count of: a vertex the volume's edge
+// stops stays behind. The steps change the records only, never the mesh, so
+// one snapshot serves every step of a slicing; it must be taken again after
+// triangles or vertices are added.
 class SurfaceGeometry {
 public:
     SurfaceGeometry(Mesh& mesh, const UINT32 dim[3], const float space[3]);
@@ -41,7 +43,8 @@ public:
 
     // Relaxation: each inner vertex lying above the Newell plane of its
     // neighbours (on the side its normal points to) moves to their centroid,
-    // with flag 1; moves take effect at once. Passes repeat while something
+    // with flag 1, and its depth changes by the move along its own normal;
+    // moves take effect at once. Passes repeat while something
     // moved, until MAX_RELAX_VISITS + 1 inner-vertex visits have been made in
     // all, so a large mesh gets a single pass. Voxel indices are not touched.
     void relax();
@@ -53,8 +56,15 @@ public:
     // depth moves along it). A vertex that would leave the volume (texture
     // coordinates outside 0 .. below 1) stays where it is with flag 0; one
     // that moves gets flag 1 and the voxel of its new position. Returns the
-    // number of vertices that moved.
+    // number of vertices that moved. A vertex that moves adds `depthMm` to
+    // its depth.
     size_t displace(float depthMm);
+
+    // Each vertex's depth below the painted surface (mm), in snapshot order;
+    // 0 for every vertex of a new snapshot. setDepths ignores a list of
+    // another length.
+    const std::vector<float>& depths() const { return depthOf; }
+    void setDepths(const std::vector<float>& depths);
 
     // Positions of every vertex in millimetres, in snapshot order (records
     // missing give the origin).
@@ -73,6 +83,7 @@ private:
     std::vector<uint32_t> ringStart;  // inner vertex v's ring: ring[ringStart[v] .. ringStart[v + 1])
     std::vector<uint32_t> ring;       // empty range for a vertex on the boundary or without faces
     std::vector<std::array<uint32_t, 3>> faces;
+    std::vector<float> depthOf;
 };
 
 // Codes, in the DEPTH channel of a control volume, the voxels that a surface
@@ -100,14 +111,18 @@ public:
     void clipTo(const unsigned char* grid, int W, int H, const MapMmToWindowPixel* view);
 
     // Codes the voxels of one triangle (corners in millimetres) with the code
-    // of `depthMm`. False for a degenerate triangle (no area, or a corner not
-    // finite), which codes nothing.
+    // of its depth there, interpolated from its corners' depths (mm below the
+    // painted surface). False for a degenerate triangle (no area, or a corner
+    // or depth not finite), which codes nothing.
+    bool codeTriangle(const MmPoint corners[3], const float depthsMm[3]);
+    // The same at one depth.
     bool codeTriangle(const MmPoint corners[3], float depthMm);
     // Codes the band a triangle sweeps from one position to the next: layers
-    // at most SAMPLE_VOXELS apart at every corner, each coded with its share
-    // of the way from `fromDepthMm` to `toDepthMm`; the last layer is the new
-    // position, the first lies one layer past the old one.
-    void codeSweep(const MmPoint from[3], const MmPoint to[3], float fromDepthMm, float toDepthMm);
+    // at most SAMPLE_VOXELS apart at every corner, each at its share of the
+    // way from the old corners and depths to the new; the last layer is the
+    // new position, the first lies one layer past the old one.
+    void codeSweep(const MmPoint from[3], const MmPoint to[3], const float fromDepthsMm[3],
+                   const float toDepthsMm[3]);
 
     // Voxels coded so far, and the deepest code written.
     size_t codedVoxels() const { return coded; }

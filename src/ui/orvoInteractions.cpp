@@ -190,6 +190,16 @@ const int* Interactions::getViewport(int canvasType)
     return viewport[canvasType];
 }
 
+const float* Interactions::getModelViewMatrix(int canvasType) const
+{
+    return canvasType < 0 || canvasType > VOLUME3D ? nullptr : modelview[canvasType];
+}
+
+const float* Interactions::getProjectionMatrix(int canvasType) const
+{
+    return canvasType < 0 || canvasType > VOLUME3D ? nullptr : projection[canvasType];
+}
+
 // ---------------------------------------------------------------------------
 // View state
 // ---------------------------------------------------------------------------

@@ -108,6 +108,10 @@ public:
     void ComputePan(const float* prev, const float* next);
     // The viewport (x, y, width, height, pixels) of the last frame of view 0..3.
     const int* getViewport(int canvasType);
+    // The modelview and projection matrices (16 floats, column-major) of the
+    // last frame of view 0..3; null for other values.
+    const float* getModelViewMatrix(int canvasType) const;
+    const float* getProjectionMatrix(int canvasType) const;
 
     // ---- Mouse and keyboard dispatch ------------------------------------------
     void MouseDown(wxMouseEvent& e, wxGLCanvas* canvas, int canvasType);
@@ -269,6 +273,7 @@ private:
     VertexID* vertexGrid;
     Mesh* mesh;
     float slice_depth = 0;   // mm below the painted surface that the surface has reached
+    std::vector<float> vertexDepths;  // each vertex's depth below the painted surface, mm (table order)
     // The surface's samples: every stepX-th pixel across and down, sampleColumns
     // a row; the point each picked (texture coordinates) and whether it did.
     std::vector<TexturePoint> samplePicks;

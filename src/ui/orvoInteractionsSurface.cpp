@@ -176,9 +176,12 @@ void Interactions::MakeMeshFromPaintedSamples16(unsigned char* interGrid)
     buildInterMesh();
     smoothMesh(1, interGrid);
     estimateNormal();
-    const float pushOut = INITIAL_DISPLACE * surfaceStepMm();
-    displaceVertices(-pushOut);
-    slice_depth = -pushOut;
+    // Pushed out along the normals; where the volume's edge is nearer, a
+    // vertex stays on the surface, and its depth says so.
+    SurfaceGeometry geometry(*mesh, data->dim, data->space);
+    geometry.displace(-INITIAL_DISPLACE * surfaceStepMm());
+    vertexDepths = geometry.depths();
+    slice_depth = vertexDepths.empty() ? 0.f : *std::max_element(vertexDepths.begin(), vertexDepths.end());
 
     // The surface shows in the views: one TAG002 box per vertex on the paint.
     if (ControlVolume* controlVolume = controlVolumeOf3D())
@@ -326,11 +329,13 @@ void Interactions::ProcessCropping()
 
 // Moves the surface in one step at a time (half the smallest voxel spacing)
 // from where the surface building left it, relaxing it and renewing its
-// normals, and codes every voxel it passes on the way with the depth reached,
-// down to deepestSliceMm() or until no vertex can move any more (the far side
-// of the volume). Between two positions the swept band is filled, so no voxel
-// is skipped. No events but repaints are processed meanwhile; the gauge shows
-// the share of the steps done.
+// normals, and codes every voxel it passes on the way with the depth reached
+// there, down to deepestSliceMm() or until no vertex can move any more (the
+// far side of the volume). The voxels where it starts are coded too, and
+// between two positions the swept band is filled, so no voxel is skipped.
+// Each vertex keeps its own depth below the painted surface, since the
+// volume's edge may have kept some from being pushed out. No events but
+// repaints are processed meanwhile; the gauge shows the share of the steps done.
 bool Interactions::CurvilinearSlicing(DataType)
 {
     std::vector<VertexID> vertices;
@@ -346,34 +351,45 @@ bool Interactions::CurvilinearSlicing(DataType)
                   << " vertices; more than " << MIN_VERTICES << " are needed to slice" << std::endl;
         return false;
     }
+    geometry.setDepths(vertexDepths);
     ControlVolume* controlVolume = controlVolumeOf3D();
     DepthCoder coder = depthCoder();
     const float step = surfaceStepMm();
-    const float deepest = deepestSliceMm();
-    const int steps = step > 0.f ? static_cast<int>(std::ceil((deepest - slice_depth) / step)) : 0;
+    const std::vector<float>& depths = geometry.depths();
+    const float shallowest = *std::min_element(depths.begin(), depths.end());
+    const int steps = step > 0.f ? static_cast<int>(std::ceil((deepestSliceMm() - shallowest) / step)) : 0;
     showProgress(0);
     const auto& triangles = geometry.triangles();
     std::vector<MmPoint> before = geometry.positions();
+    std::vector<float> depthsBefore = depths;
+    for (const auto& t : triangles) {
+        const MmPoint at[3] = {before[t[0]], before[t[1]], before[t[2]]};
+        const float depth[3] = {depths[t[0]], depths[t[1]], depths[t[2]]};
+        coder.codeTriangle(at, depth);
+    }
     int taken = 0;
     while (taken < steps) {
         const size_t moved = geometry.displace(step);
         geometry.relax();
         geometry.estimateNormals();
         const std::vector<MmPoint> after = geometry.positions();
-        const float next = slice_depth + step;
         for (const auto& t : triangles) {
             const MmPoint from[3] = {before[t[0]], before[t[1]], before[t[2]]};
             const MmPoint to[3] = {after[t[0]], after[t[1]], after[t[2]]};
-            coder.codeSweep(from, to, slice_depth, next);
+            const float fromDepth[3] = {depthsBefore[t[0]], depthsBefore[t[1]], depthsBefore[t[2]]};
+            const float toDepth[3] = {depths[t[0]], depths[t[1]], depths[t[2]]};
+            coder.codeSweep(from, to, fromDepth, toDepth);
         }
         before = after;
-        slice_depth = next;
+        depthsBefore = depths;
         ++taken;
         showProgress(100 * taken / steps);
         if (moved == 0)
             break;  // every vertex stands at the volume's edge
     }
     showProgress(100);
+    vertexDepths = depths;
+    slice_depth = *std::max_element(depths.begin(), depths.end());
     deepestCode = coder.deepestCode();
     if (controlVolume)
         controlVolume->LoadControlVolume();
@@ -435,6 +451,7 @@ void Interactions::ClearInteractionPaintingBuffer(DCMDataType*)
         mesh->removeMesh();
     }
     slice_depth = 0.f;
+    vertexDepths.clear();
     deepestCode = 0;
     surfaceStatus = SURFACE_NONE;
     RefreshCanvas(VOLUME3D);

@@ -57,6 +57,7 @@ void Interactions::ResetInteractionsBuffers()
     releaseMesh();
     mesh = new Mesh();
     slice_depth = 0.f;
+    vertexDepths.clear();
     deepestCode = 0;
     surfaceStatus = SURFACE_NONE;
     hasStrokeView = false;

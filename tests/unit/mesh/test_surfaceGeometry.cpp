@@ -424,8 +424,10 @@ TEST_P(DepthSweep, FillsEveryVoxelBetweenTheTwoPositions)
         to[k] = {from[k].x, from[k].y, s.toZ};
     const MmPoint fromA[3] = {from[0], from[2], from[3]}, toA[3] = {to[0], to[2], to[3]};
     const MmPoint fromB[3] = {from[0], from[3], from[1]}, toB[3] = {to[0], to[3], to[1]};
-    coder.codeSweep(fromA, toA, 0.f, s.fromZ - s.toZ);
-    coder.codeSweep(fromB, toB, 0.f, s.fromZ - s.toZ);
+    const float fromDepth[3] = {0, 0, 0};
+    const float toDepth[3] = {s.fromZ - s.toZ, s.fromZ - s.toZ, s.fromZ - s.toZ};
+    coder.codeSweep(fromA, toA, fromDepth, toDepth);
+    coder.codeSweep(fromB, toB, fromDepth, toDepth);
     // Voxels whose slab lies wholly between the two positions, under the square.
     const int zLow = static_cast<int>(std::ceil(s.toZ / s.space[2]));
     const int zHigh = static_cast<int>(std::floor(s.fromZ / s.space[2])) - 1;
