@@ -1,8 +1,13 @@
 #include "MainWindows.h"
 
+#include <algorithm>
+
 #include <wx/font.h>
 #include <wx/intl.h>
 #include <wx/settings.h>
+
+#include "orvoDataFolder.h"
+#include "orvoLocalPath.h"
 
 namespace {
 
@@ -18,20 +23,27 @@ wxFont arialNarrowSmall()
     return wxFont(7, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxT("Arial Narrow"));
 }
 
-// A bitmap button whose pictures are read from files relative to the working
-// directory. `normal` also serves the focused state; `selected` is shown while
-// the button is pressed and `hover` while the pointer is over it. A missing
-// file leaves that state without a picture (the toolkit logs it).
+// A picture of the program's data folder ("media/..."), or relative to the
+// working directory when no data folder was set.
+wxBitmap picture(const wxString& name)
+{
+    return wxBitmap(fromLocalPath(dataFile(name.ToStdString())), wxBITMAP_TYPE_ANY);
+}
+
+// A bitmap button whose pictures are read from files of the data folder.
+// `normal` also serves the focused state; `selected` is shown while the button
+// is pressed and `hover` while the pointer is over it. A missing file leaves
+// that state without a picture (the toolkit logs it).
 wxBitmapButton* makeBitmapButton(wxWindow* parent, wxWindowID id, const wxString& normal,
                                  const wxString& disabled, const wxString& selected,
                                  const wxString& hover, long style)
 {
-    wxBitmapButton* button = new wxBitmapButton(parent, id, wxBitmap(normal, wxBITMAP_TYPE_ANY),
-                                                wxDefaultPosition, wxDefaultSize, style);
-    button->SetBitmapDisabled(wxBitmap(disabled, wxBITMAP_TYPE_ANY));
-    button->SetBitmapPressed(wxBitmap(selected, wxBITMAP_TYPE_ANY));
-    button->SetBitmapCurrent(wxBitmap(hover, wxBITMAP_TYPE_ANY));
-    button->SetBitmapFocus(wxBitmap(normal, wxBITMAP_TYPE_ANY));
+    wxBitmapButton* button = new wxBitmapButton(parent, id, picture(normal), wxDefaultPosition, wxDefaultSize,
+                                                style);
+    button->SetBitmapDisabled(picture(disabled));
+    button->SetBitmapPressed(picture(selected));
+    button->SetBitmapCurrent(picture(hover));
+    button->SetBitmapFocus(picture(normal));
     return button;
 }
 
@@ -205,9 +217,24 @@ MainWindow::MainWindow(wxWindow* parent, wxWindowID id, const wxString& title, c
     SetSizer(bSizer10);
     Layout();
     m_statusBar = CreateStatusBar(1, wxSTB_SIZEGRIP, wxID_ANY, wxT("status_line"));
+    // The size asked for is a least: under GTK 3 the controls' natural sizes
+    // need more room than that, and the frame opens at (and can shrink to)
+    // the size that shows every one of them whole, if that is larger.
+    SetMinSize(size);
+    FitEveryControl();
     Centre(wxBOTH);
 
     ConnectEvents();
+    // Bound last so that it runs first, before the size handler that the
+    // controller overrides (which need not let the event go on).
+    Bind(wxEVT_SIZE, &MainWindow::KeepEveryControlShown, this);
+    // GTK sizes the status bar after the frame; the frame's inside is what
+    // remains above it, so the frame lays out again when the bar's height
+    // changes (or the bottom row of controls would sit under the bar).
+    m_statusBar->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        PostSizeEvent();
+    });
 }
 
 MainWindow::~MainWindow()
@@ -218,6 +245,30 @@ MainWindow::~MainWindow()
         else
             Disconnect(c.id, c.type, c.handler);
     }
+}
+
+// The fitting size counts the menu bar, the status bar and the window
+// manager's frame as far as they are known now. The minimum only grows:
+// the sizes GTK reports while a window is being mapped are passing ones, and
+// wrapped help texts grow taller as they get narrower.
+void MainWindow::FitEveryControl()
+{
+    const wxSize fitting = GetSizer()->ComputeFittingWindowSize(this);
+    const wxSize least(std::max(GetMinSize().x, fitting.x), std::max(GetMinSize().y, fitting.y));
+    if (GetMinSize() != least)
+        SetMinSize(least);
+    const wxSize size = GetSize();
+    if (size.x < least.x || size.y < least.y)
+        SetSize(wxSize(std::max(size.x, least.x), std::max(size.y, least.y)));
+}
+
+// GTK learns the window manager's frame only once the window is on screen,
+// and then shrinks the inside to keep the outer size; views shown or hidden
+// change what the controls need too. Either way the frame grows back to fit.
+void MainWindow::KeepEveryControlShown(wxSizeEvent& event)
+{
+    event.Skip();  // the layout pass of OnSized still follows
+    FitEveryControl();
 }
 
 void MainWindow::BuildMenus()
@@ -240,12 +291,21 @@ void MainWindow::BuildMenus()
         wxITEM_NORMAL);
     m_menu51->Append(m_menuImportDICOMDirectory);
     m_menuFile->AppendSubMenu(m_menu51, _("DICOM"));
+    m_menuImportNIfTI = new wxMenuItem(m_menuFile, wxID_MenuImportNIfTI, _("Import NIfTI volume..."),
+                                       _("Imports a NIfTI volume (.nii, .nii.gz)"), wxITEM_NORMAL);
+    m_menuFile->Append(m_menuImportNIfTI);
 
     m_menuFileSaveAs = new wxMenuItem(m_menuFile, wxID_SaveORVOdata,
                                       wxString(_("Save As...")) + wxT('\t') + wxT("Ctrl+Shift+S"),
                                       _("Save current volume file as..."), wxITEM_NORMAL);
     m_menuFile->Append(m_menuFileSaveAs);
     m_menuFileSaveAs->Enable(false);
+    m_menuFileExportImage = new wxMenuItem(m_menuFile, wxID_ExportImage,
+                                           wxString(_("Export Image...")) + wxT('\t') + wxT("Ctrl+E"),
+                                           _("Save the 3D view, or all four views, as a PNG picture"),
+                                           wxITEM_NORMAL);
+    m_menuFile->Append(m_menuFileExportImage);
+    m_menuFileExportImage->Enable(false);
     m_menuFile->AppendSeparator();
     m_menuFileExit = new wxMenuItem(m_menuFile, wxID_MenuExit, wxString(_("&Exit")) + wxT('\t') + wxT("Alt+F4"),
                                     _("Quit application"), wxITEM_NORMAL);
@@ -401,14 +461,17 @@ void MainWindow::BuildToolBook()
     // The book's width is fixed; it is created disabled, so its pages cannot
     // be reached until a volume is loaded.
     m_choicebook = new wxChoicebook(m_panel181, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCHB_DEFAULT);
-    m_choicebook->SetMinSize(wxSize(250, -1));
-    m_choicebook->SetMaxSize(wxSize(250, -1));
     BuildCurvilinearPage();
     m_choicebook->AddPage(m_panelCurvRefThumb, _("Curvilinear Reformatting tool"), true);
     BuildMeasurementPage();
     m_choicebook->AddPage(m_panelMeasureThumb, _("Measurement tool"), false);
     BuildEraserPage();
     m_choicebook->AddPage(m_panelEraserSetup, _("Eraser tool"), false);
+    // 250 pixels, or wider when GTK 3's buttons and small-font help texts need
+    // more: a narrower book would cut off the end of its widest page.
+    const int width = std::max(250, m_choicebook->GetBestSize().x);
+    m_choicebook->SetMinSize(wxSize(width, -1));
+    m_choicebook->SetMaxSize(wxSize(width, -1));
     m_choicebook->Enable(false);
 }
 
@@ -509,6 +572,9 @@ void MainWindow::BuildMeasurementPage()
     m_treeCtrlMeasurementPoints = new wxTreeCtrl(
         m_panelMeasureThumb, wxID_treeCtrl, wxDefaultPosition, wxDefaultSize,
         wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_HIDE_ROOT | wxALWAYS_SHOW_SB);
+    // A fixed least size: the tree's natural size grows with its items, and the
+    // frame, which keeps every control whole, would grow with every new mark.
+    m_treeCtrlMeasurementPoints->SetMinSize(wxSize(120, 40));
     page->Add(m_treeCtrlMeasurementPoints, 1, wxEXPAND | wxALL, 2);
 
     wxBoxSizer* actions = new wxBoxSizer(wxHORIZONTAL);
@@ -630,11 +696,6 @@ void MainWindow::Build3DGroup()
     m_panel3DTopBar->SetSizer(bar);
     m_panel3DTopBar->Layout();
     bar->Fit(m_panel3DTopBar);
-    // With the toolkit's natural control sizes (GTK) the 3D and slice top bars
-    // together are wider than the window at its opening size. The slice column
-    // keeps its minimum width, so this bar is the one that gives way: it may
-    // be narrower than its controls, which are then cut off at its right end.
-    m_panel3DTopBar->SetMinSize(wxSize(0, bar->GetMinSize().y));
     bSizer3D->Add(m_panel3DTopBar, 0, wxEXPAND, 0);
 
     m_panel3D = new wxPanel(m_panel18, wxID_PANEL3D, wxDefaultPosition, wxDefaultSize,
@@ -803,6 +864,8 @@ std::vector<MainWindow::Connection> MainWindow::Connections()
     // Menu items are matched on the frame by identifier; the Tools items are left out.
     for (int id = wxID_OpenORVOdata; id <= wxID_ResetTransferFunction; ++id)
         c.push_back({nullptr, id, wxEVT_MENU, button});
+    c.push_back({nullptr, wxID_MenuImportNIfTI, wxEVT_MENU, button});
+    c.push_back({nullptr, wxID_ExportImage, wxEVT_MENU, button});
     c.push_back({nullptr, m_menuHelp->FindItemByPosition(0)->GetId(), wxEVT_MENU,
                  wxCommandEventHandler(MainWindow::OnClickAbout)});
 

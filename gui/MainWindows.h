@@ -87,7 +87,14 @@ enum {
     wxID_ClipCoronal,
     wxID_FullscreenCoronal,
     wxID_PANELCORONAL,
-    wxID_ScrollCoronal  // 1058
+    wxID_ScrollCoronal,  // 1058
+    // Commands added after the original set; the numbers above stay as they are.
+    wxID_ExportImage
+};
+
+// Window identifiers added to the original set, numbered apart from it.
+enum {
+    wxID_MenuImportNIfTI = 1100
 };
 
 // Window identifiers of the dialogs.
@@ -117,6 +124,8 @@ protected:
     wxMenuItem* m_menuImportDICOMfile;
     wxMenuItem* m_menuImportDICOMDirectory;
     wxMenuItem* m_menuFileSaveAs;
+    wxMenuItem* m_menuImportNIfTI;
+    wxMenuItem* m_menuFileExportImage;
     wxMenuItem* m_menuFileExit;
     wxMenu* m_menuView;
     wxMenu* m_menuTools;
@@ -268,6 +277,10 @@ private:
     void BuildTransferFunctionGroup();
     wxSizer* BuildSliceColumn();
     void ConnectEvents();
+    // Makes the frame's minimum size the one that shows every control whole,
+    // and grows the frame to it when smaller.
+    void FitEveryControl();
+    void KeepEveryControlShown(wxSizeEvent& event);
 
     // Every control and menu item whose events reach a handler, with the
     // event types and handler; shared by ConnectEvents and the destructor so

@@ -6,22 +6,28 @@
 // the box surface; the ray's entry and exit are found here against the unit
 // cube, the ray is cut by the flagged clipping planes, and the volume is sampled
 // front to back through the colour table until the ray is nearly opaque.
+// Beside the image it reads the gradient volume (normals and a smoothed copy,
+// made once on the processor) and the empty-space grid (per block of voxels,
+// how far the nearest block lies that can show anything at this threshold).
 //
 // Spaces: "texture" is 0..1 per axis across the volume; "model" is the box from
 // 0 to `extents` (texture = model * scaleFactor). Ray lengths are in model units.
-// Plane i of cursorPosition (0 sagittal, 1 coronal, 2 axial) holds the texture
-// axis SAGITTAL_TEXTURE_AXIS, CORONAL_TEXTURE_AXIS and AXIAL_TEXTURE_AXIS of
-// glslDefs.h constant (today z, x and y).
+// Plane i of cursorPosition (0 sagittal, 1 coronal, 2 axial) holds constant
+// the texture axis that textureToPlane (glslDefs.h) picks for it in this volume.
 
 uniform sampler1D TRANSFERFUNCTION;
 uniform sampler3D IMAGE3D;
+uniform sampler3D GRADIENT3D;    // rgb: outward normal (model space) times its weight, 0..1 for -1..1; a: smoothed value
+uniform sampler3D EMPTYSPACE3D;  // per block of voxels: Chebyshev distance (blocks, /255) to the nearest block that can show something
 
 uniform float stepSize;          // sampling distance asked for by the program, model units
 uniform float depth_slicing;     // curvilinear cut: codes below it are removed, texture units
-uniform float noise_threshold;   // voxels below this fraction of full scale are not shown
+uniform float noise_threshold;   // voxels whose smoothed value lies below this fraction of full scale are not shown
 uniform vec3 cursorPosition;     // slice planes, fraction of each plane's axis
 uniform vec3 extents;            // box size, model units
 uniform vec4 scaleFactor;        // model to texture factors (xyz)
+uniform vec3 volumeDim;          // voxels per axis
+uniform vec3 gridBlocks;         // empty-space blocks per axis: ceil(volumeDim / EMPTY_SPACE_BLOCK)
 uniform ivec3 drawPlaneSide1;
 uniform ivec3 drawPlaneSide2;
 uniform ivec3 clippingPlaneSide1;
@@ -30,6 +36,13 @@ uniform ivec3 clippingPlaneSide2;
 // Sampling: never coarser than 1/256 of the longest side, whatever the request,
 // so that coarse series are not undersampled into slabs.
 const float MAX_SAMPLE_STEP = 1.0 / 256.0;
+// Near surfaces (from the first visible sample until the ray has reached
+// SURFACE_ALPHA) the step is at most this many voxels of the finest axis.
+const float FINE_STEP_VOXELS = 0.5;
+// Bisection steps that place a surface between its last empty and first
+// visible sample (the hit is then within 1/16 of a step): samples after it
+// keep a fixed distance from the surface, so its picture shows no rings.
+const int REFINE_STEPS = 4;
 // The colour table's opacities are defined for this step; other steps rescale them.
 const float REFERENCE_STEP = 1.0 / 256.0;
 // Compositing stops once the ray is this opaque.
@@ -37,15 +50,20 @@ const float OPAQUE_ALPHA = 0.96;
 // Accumulated opacity at which the ray has reached the surface it shows; that
 // point's depth is what picking unprojects.
 const float SURFACE_ALPHA = 0.2;
-// Empty space (fully transparent samples) is crossed this many steps at a time.
-const float SKIP_STEPS = 3.0;
-// Upper bound of samples per ray (the longest diagonal at the finest step needs fewer).
+// The ray is shaded with the mean normal of the samples in front of this
+// accumulated opacity: the surface's own, not that of the layers behind it.
+const float SHADING_ALPHA = 0.5;
+// The noise cut fades in over this width (fraction of full scale) centred on
+// the threshold, so the surface it makes is smooth rather than stepped.
+const float NOISE_EDGE = float(NOISE_EDGE_LEVELS) / 255.0;
+// A ray leaving an empty block moves this far (model units) past its face, so
+// the next lookup falls in the next block.
+const float BLOCK_NUDGE = 1.0e-4;
+// Upper bound of loop passes per stage of a ray.
 const int MAX_SAMPLES = 4096;
-// Central differences below this (in full-scale units) give no usable normal.
-const float MIN_GRADIENT = 0.004;
-// Central differences reach this many sample steps either side: wide enough to
-// smooth single-voxel noise, narrow enough to keep thin edges.
-const float GRADIENT_STEPS = 2.0;
+// Surfaces one ray may pass through and come out of (thin structures such as
+// ears) before it gives up.
+const int MAX_SURFACES = 4;
 // Headlight: ambient, diffuse and specular weights; the specular exponent (24)
 // is built from squarings in shade().
 const float AMBIENT = 0.45;
@@ -113,22 +131,46 @@ vec2 clipSegment(vec3 entry, vec3 dir, vec2 segment)
     return segment;
 }
 
-// Per-pixel offset in [0, 1) that staggers the first sample of neighbouring rays
-// (interleaved gradient noise), so sampling shows as fine grain, not rings.
-float rayJitter()
+// ---- Empty-space skipping ----------------------------------------------------
+
+// How many blocks around the block holding texture point `tc` are empty at
+// this frame's noise threshold (Chebyshev distance to the nearest block that
+// can show something); 0 inside such a block.
+float emptyBlocksAround(vec3 tc)
 {
-    return fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    vec3 block = min(floor(tc * volumeDim / float(EMPTY_SPACE_BLOCK)), gridBlocks - 1.0);
+    return floor(texture3D(EMPTYSPACE3D, (block + 0.5) / gridBlocks).r * 255.0 + 0.5);
+}
+
+// Distance along `dir` (texture units per model unit) from `tc` to where the
+// ray leaves the cube of blocks within `radius` - 1 blocks of the block
+// holding `tc` (all of them empty), model units.
+float distanceToEmptyExit(vec3 tc, vec3 dir, float radius)
+{
+    vec3 blockSize = float(EMPTY_SPACE_BLOCK) / volumeDim;  // texture units
+    vec3 block = floor(tc / blockSize);
+    vec3 low = (block - (radius - 1.0)) * blockSize;
+    vec3 high = (block + radius) * blockSize;
+    vec3 bound = vec3(dir.x > 0.0 ? high.x : low.x, dir.y > 0.0 ? high.y : low.y, dir.z > 0.0 ? high.z : low.z);
+    vec3 t = vec3(abs(dir.x) > 1.0e-8 ? (bound.x - tc.x) / dir.x : NO_HIT,
+                  abs(dir.y) > 1.0e-8 ? (bound.y - tc.y) / dir.y : NO_HIT,
+                  abs(dir.z) > 1.0e-8 ? (bound.z - tc.z) / dir.z : NO_HIT);
+    return max(min(min(t.x, t.y), t.z), 0.0);
 }
 
 // ---- Sampling and classification ---------------------------------------------
 
-float sampleVolume(vec3 tc)
+// Opacity factor of the noise cut for smoothed value `smoothed`: 0 below the
+// threshold's soft edge, 1 above it; no cut at a threshold of 0.
+float noiseCut(float smoothed)
 {
-    return texture3D(IMAGE3D, tc).r;
+    if (noise_threshold <= 0.0)
+        return 1.0;
+    return smoothstep(noise_threshold - 0.5 * NOISE_EDGE, noise_threshold + 0.5 * NOISE_EDGE, smoothed);
 }
 
 // Colour and opacity (not premultiplied, not yet step-corrected) of one sample.
-vec4 classify(float value, vec2 marks)
+vec4 classify(float value, float smoothed, vec2 marks)
 {
     int tag = int(marks.x);
     if (tag == TAG001)
@@ -138,29 +180,38 @@ vec4 classify(float value, vec2 marks)
     // Curvilinear cut: voxels coded shallower than the chosen depth are gone.
     if (cutAway(marks.y, depth_slicing))
         return vec4(0.0);
-    if (value < noise_threshold || value <= 0.0)
+    if (value <= 0.0)
         return vec4(0.0);
-    return texture1D(TRANSFERFUNCTION, value);
+    vec4 colour = texture1D(TRANSFERFUNCTION, value);
+    return vec4(colour.rgb, colour.a * noiseCut(smoothed));
+}
+
+// The image value at texture point `tc`, fraction of full scale.
+float sampleVolume(vec3 tc)
+{
+    return texture3D(IMAGE3D, tc).r;
+}
+
+// The classified sample at texture point `tc`; `gradient` receives the
+// gradient volume's texel there (for shading).
+vec4 classifyAt(vec3 tc, out vec4 gradient)
+{
+    gradient = texture3D(GRADIENT3D, tc);
+    return classify(gradient.a, gradient.a, sampleMarks(tc));
 }
 
 // ---- Shading -----------------------------------------------------------------
 
-// Headlight Blinn-Phong on the image gradient (central differences
-// GRADIENT_STEPS sample steps either side). Returns (diffuse factor, specular
-// term); flat regions give (1, 0).
-vec2 shade(vec3 tc, vec3 gradStep, vec3 viewDir)
+// Headlight Blinn-Phong on a normal of the smoothed image in model space,
+// where the view direction is too. `normal`'s length is its weight (0..1:
+// how clear a surface the gradient shows). Returns (diffuse factor, specular
+// term); regions without a gradient are unlit (1, 0).
+vec2 shade(vec3 normal, vec3 viewDir)
 {
-    vec3 g;
-    g.x = sampleVolume(tc + vec3(gradStep.x, 0.0, 0.0)) - sampleVolume(tc - vec3(gradStep.x, 0.0, 0.0));
-    g.y = sampleVolume(tc + vec3(0.0, gradStep.y, 0.0)) - sampleVolume(tc - vec3(0.0, gradStep.y, 0.0));
-    g.z = sampleVolume(tc + vec3(0.0, 0.0, gradStep.z)) - sampleVolume(tc - vec3(0.0, 0.0, gradStep.z));
-    float magnitude = length(g);
-    if (magnitude < MIN_GRADIENT)
+    float weight = min(length(normal), 1.0);
+    if (weight <= 0.02)
         return vec2(1.0, 0.0);
-    // Texture-space gradient to model space, then the outward normal.
-    vec3 n = -normalize(g * scaleFactor.xyz);
-    float ndotl = abs(dot(n, viewDir));
-    float weight = clamp((magnitude - MIN_GRADIENT) / MIN_GRADIENT, 0.0, 1.0);
+    float ndotl = abs(dot(normal / length(normal), viewDir));
     float spec2 = ndotl * ndotl;
     float spec8 = spec2 * spec2 * spec2 * spec2;
     return mix(vec2(1.0, 0.0), vec2(AMBIENT + DIFFUSE * ndotl, SPECULAR * spec8 * spec8 * spec8), weight);
@@ -234,6 +285,94 @@ float windowDepth(vec3 tc)
     return clamp(0.5 * (gl_DepthRange.diff * ndcZ + gl_DepthRange.near + gl_DepthRange.far), 0.0, 0.999999);
 }
 
+// The state of one ray as it marches: position, what it has gathered, and
+// where it stands in finding a surface.
+struct Ray {
+    float t;            // model units from the entry point
+    vec4 acc;           // premultiplied colour and opacity gathered so far
+    vec3 normal;        // sum of the normals of the samples in front of SHADING_ALPHA, each times its share of acc.a
+    float normalShare;  // the sum of those shares
+    float surfaceT;     // where acc reached SURFACE_ALPHA, or -1
+    float lastEmpty;    // the last position known to show nothing, or -1
+};
+
+// Marches `ray` from its position to `stop` (model units), or until it is
+// nearly opaque, in up to MAX_SURFACES rounds of three stages, each a loop
+// of its own (a software renderer runs every statement of a loop body for
+// every sample, so each loop does only its stage's work):
+// - findSurface: the cube of empty blocks around an empty block is crossed in
+//   one step; within a block, samples are a coarse step apart until one shows
+//   something;
+// - refine: bisection between the last empty and that first visible sample
+//   moves it onto the surface, so samples after it keep a fixed distance from
+//   the surface;
+// - composite: samples are a fine step apart until the ray has reached
+//   SURFACE_ALPHA, a coarse step apart behind it, until one shows nothing
+//   (the next round looks for the next surface) or the ray is nearly opaque.
+Ray march(Ray ray, vec3 entry, vec3 dir, float stop, float coarseStep, float fineStep)
+{
+    for (int round = 0; round < MAX_SURFACES; ++round) {
+        // findSurface
+        for (int guard = 0; guard < MAX_SAMPLES; ++guard) {
+            if (ray.t > stop)
+                break;
+            vec3 tc = entry + ray.t * dir;
+            float empty = emptyBlocksAround(tc);
+            if (empty > 0.0) {
+                ray.lastEmpty = ray.t + distanceToEmptyExit(tc, dir, empty);
+                ray.t = ray.lastEmpty + BLOCK_NUDGE;
+            } else {
+                vec4 gradient;
+                if (classifyAt(tc, gradient).a > 0.0)
+                    break;
+                ray.lastEmpty = ray.t;
+                ray.t += coarseStep;
+            }
+        }
+        if (ray.t > stop)
+            break;
+
+        // refine
+        if (ray.lastEmpty >= 0.0) {
+            float low = ray.lastEmpty, high = ray.t;
+            for (int k = 0; k < REFINE_STEPS; ++k) {
+                float middle = 0.5 * (low + high);
+                vec4 gradient;
+                if (classifyAt(entry + middle * dir, gradient).a > 0.0) high = middle; else low = middle;
+            }
+            ray.t = high;
+            ray.lastEmpty = -1.0;
+        }
+
+        // composite
+        for (int guard = 0; guard < MAX_SAMPLES; ++guard) {
+            if (ray.t > stop || ray.acc.a >= OPAQUE_ALPHA)
+                break;
+            vec4 gradient;
+            vec4 voxel = classifyAt(entry + ray.t * dir, gradient);
+            if (voxel.a <= 0.0) {
+                ray.lastEmpty = ray.t;
+                ray.t += coarseStep;
+                break;
+            }
+            // This sample stands for the stretch up to the next one.
+            float step = ray.surfaceT < 0.0 ? fineStep : coarseStep;
+            float share = (1.0 - ray.acc.a) * correctOpacity(voxel.a, step / REFERENCE_STEP);
+            ray.acc += vec4(share * voxel.rgb, share);
+            if (ray.acc.a - share < SHADING_ALPHA) {
+                ray.normal += share * (gradient.rgb * 2.0 - 1.0);
+                ray.normalShare += share;
+            }
+            if (ray.surfaceT < 0.0 && ray.acc.a >= SURFACE_ALPHA)
+                ray.surfaceT = ray.t;
+            ray.t += step;
+        }
+        if (ray.acc.a >= OPAQUE_ALPHA)
+            break;
+    }
+    return ray;
+}
+
 void main()
 {
     vec3 viewDir = viewDirectionModel();
@@ -246,11 +385,13 @@ void main()
     vec3 entry = onBox - back * dir;
     vec2 segment = clipSegment(entry, dir, vec2(0.0, back + ahead));
 
-    float step = min(stepSize, MAX_SAMPLE_STEP);
-    float stepRatio = step / REFERENCE_STEP;
-    vec3 gradStep = GRADIENT_STEPS * step * scaleFactor.xyz;  // texture units per axis
+    // Steps, model units: the coarse one never misses a feature the smoothed
+    // noise cut keeps; the fine one is at most half a voxel of the finest axis.
+    vec3 voxelSize = extents / volumeDim;
+    float coarseStep = min(stepSize, MAX_SAMPLE_STEP);
+    float fineStep = min(coarseStep, FINE_STEP_VOXELS * min(voxelSize.x, min(voxelSize.y, voxelSize.z)));
 
-    // Drawn slice planes split the ray into up to four stretches, sampled in
+    // Drawn slice planes split the ray into up to four stretches, marched in
     // turn, with the plane composited between them. (Keeping plane code out of
     // the sampling loop matters: a software renderer runs every branch of a
     // loop body for every sample, taken or not.)
@@ -258,60 +399,29 @@ void main()
     vec3 order = sortAscending(crossings);
     ivec3 planeOf = planeIndices(crossings, order);
 
-    vec4 acc = vec4(0.0);
-    float surfaceT = -1.0;
-    bool skipped = false;   // the last advance was a skip over empty space
-    int fineSamples = 0;    // samples to take one step at a time before skipping again
-    float t = segment.x + rayJitter() * step;
+    Ray ray = Ray(segment.x, vec4(0.0), vec3(0.0), 0.0, -1.0, -1.0);
     for (int stretch = 0; stretch < 4; ++stretch) {
         float stop = stretch == 0 ? order.x : (stretch == 1 ? order.y : (stretch == 2 ? order.z : NO_HIT));
         stop = min(stop, segment.y);
-
-        // Sampling loop: classify and composite front to back until opaque. The
-        // point where the ray turns SURFACE_ALPHA opaque is kept for shading and depth.
-        // Empty space is crossed SKIP_STEPS samples at a time; the first
-        // non-empty sample after a skip sends the ray back to resample the
-        // skipped stretch finely, so only features thinner than a skip go unseen.
-        for (int guard = 0; guard < MAX_SAMPLES; ++guard) {
-            if (t > stop || acc.a >= OPAQUE_ALPHA)
-                break;
-            vec3 tc = entry + t * dir;
-            vec4 voxel = classify(sampleVolume(tc), sampleMarks(tc));
-            if (voxel.a <= 0.0 && fineSamples <= 0) {
-                t += SKIP_STEPS * step;
-                skipped = true;
-            } else if (skipped) {
-                t -= (SKIP_STEPS - 1.0) * step;
-                skipped = false;
-                fineSamples = int(SKIP_STEPS);
-            } else {
-                acc = composite(acc, voxel.rgb, correctOpacity(voxel.a, stepRatio));
-                if (surfaceT < 0.0 && acc.a >= SURFACE_ALPHA)
-                    surfaceT = t;
-                t += step;
-                --fineSamples;
-            }
-        }
-
-        if (stretch == 3 || stop >= segment.y || acc.a >= OPAQUE_ALPHA)
+        ray = march(ray, entry, dir, stop, coarseStep, fineStep);
+        if (stretch == 3 || stop >= segment.y || ray.acc.a >= OPAQUE_ALPHA)
             break;
         int plane = stretch == 0 ? planeOf.x : (stretch == 1 ? planeOf.y : planeOf.z);
         vec4 planeColour = planeSample(entry + stop * dir, plane);
-        acc = composite(acc, planeColour.rgb, planeColour.a);
+        ray.acc = composite(ray.acc, planeColour.rgb, planeColour.a);
+        // The plane lies between samples: the next visible one is a surface
+        // of its own, not a continuation.
+        ray.lastEmpty = -1.0;
     }
 
-    // Shading: lit once per ray, at the surface it shows (a per-sample gradient
-    // costs six fetches a sample, which a software renderer cannot afford); the
-    // specular highlight is weighted by the ray's opacity.
-    float surfaceDepth = 1.0;
-    if (surfaceT >= 0.0) {
-        vec3 surface = entry + surfaceT * dir;
-        vec2 light = shade(surface, gradStep, viewDir);
-        acc.rgb = acc.rgb * light.x + vec3(light.y * acc.a);
-        surfaceDepth = windowDepth(surface);
+    // Shading: once per ray, on the opacity-weighted mean normal of the
+    // surface it shows (the specular highlight weighted by its opacity).
+    if (ray.normalShare > 0.0) {
+        vec2 light = shade(ray.normal / ray.normalShare, viewDir);
+        ray.acc.rgb = ray.acc.rgb * light.x + vec3(light.y * ray.acc.a);
     }
-
-    gl_FragColor = vec4(acc.rgb + (1.0 - acc.a) * BACKGROUND, 1.0);
+    float surfaceDepth = ray.surfaceT >= 0.0 ? windowDepth(entry + ray.surfaceT * dir) : 1.0;
+    gl_FragColor = vec4(ray.acc.rgb + (1.0 - ray.acc.a) * BACKGROUND, 1.0);
     // Nothing seen: the cleared depth (1.0), so picking finds background there;
     // any faint haze still shows, as the depth test passes on equal depths.
     gl_FragDepth = surfaceDepth;

@@ -4,9 +4,8 @@
 // control volume's marks over it and, when asked, the crosshair of the other
 // two slice planes.
 //
-// Plane i of cursorPosition (0 sagittal, 1 coronal, 2 axial) holds the texture
-// axis SAGITTAL_TEXTURE_AXIS, CORONAL_TEXTURE_AXIS and AXIAL_TEXTURE_AXIS of
-// glslDefs.h constant (today z, x and y).
+// Plane i of cursorPosition (0 sagittal, 1 coronal, 2 axial) holds constant
+// the texture axis that textureToPlane (glslDefs.h) picks for it in this volume.
 
 uniform sampler1D TRANSFERFUNCTION;
 uniform sampler3D IMAGE3D;

@@ -19,14 +19,23 @@ const int VOLUME3D = 3;
 const int TRANSFERCANVAS = 4;
 const int CONTROLMENU = 5;
 
-// Slice planes: the texture axis each plane holds constant (the axis its
-// slices are stacked along, and whose dim is its slice count).
+// Slice planes of a volume whose orientation is unknown (a data set): the
+// texture axis each plane holds constant, as in a sagittal acquisition. An
+// imported volume gets its own assignment from its orientation
+// (MapOrientationToSliceAnatomy), which the shaders receive as the uniform
+// textureToPlane.
 const int SAGITTAL_TEXTURE_AXIS = 2;  // Z
 const int CORONAL_TEXTURE_AXIS = 0;   // X
 const int AXIAL_TEXTURE_AXIS = 1;     // Y
 
 // Full scale of an 8-bit texel channel.
 const int INT_FORMAT_BITS = 255;
+
+// Edge of one block of the 3D view's empty-space grid, in voxels.
+const int EMPTY_SPACE_BLOCK = 4;
+// Width of the soft edge of the 3D view's noise cut, centred on the
+// threshold, in 8-bit levels of full scale.
+const int NOISE_EDGE_LEVELS = 8;
 
 // Marks in the control volume's MARKUP channel.
 const int TAG000 = 0;  // no mark
@@ -42,14 +51,12 @@ const int MARKUP = 0;  // X
 const int DEPTH = 1;   // Y
 
 #ifdef __cplusplus
-// The texture axis held constant by slice plane 0..2 (orvoSAGITTAL, orvoCORONAL, orvoAXIAL).
-constexpr int PLANE_TEXTURE_AXIS[3] = {SAGITTAL_TEXTURE_AXIS, CORONAL_TEXTURE_AXIS, AXIAL_TEXTURE_AXIS};
-
 // Uniform records; one class-wide instance of each lives in Interactions.
 typedef struct _GLSLFloatParams {
     float stepSize;
     float left, right, bottom, top, near, far;
-    float cursorPosition[3];  // per plane (sagittal, coronal, axial): texture coordinate of its slice
+    float cursorPosition[3];  // per plane (sagittal, coronal, axial): texture coordinate of its
+                              // slice, along the texture axis that plane holds constant
     float depth_slicing;
     float noise_threshold;    // fraction of the largest stored value
 } GLSLFloatParams;
@@ -65,12 +72,15 @@ typedef struct _GLSLIntParams {
 // ---- GLSL shared by both fragment shaders ----------------------------------
 
 uniform sampler3D CONTROLVOLUME;
+// Picks, for each slice plane (sagittal, coronal, axial), the texture axis it
+// holds constant in this volume.
+uniform mat3 textureToPlane;
 
-// The slice-plane coordinates of a texture point, in cursorPosition's order
-// (sagittal, coronal, axial).
+// The slice-plane coordinates of a texture point (or direction), in
+// cursorPosition's order (sagittal, coronal, axial).
 vec3 planeCoordinates(vec3 tc)
 {
-    return vec3(tc[SAGITTAL_TEXTURE_AXIS], tc[CORONAL_TEXTURE_AXIS], tc[AXIAL_TEXTURE_AXIS]);
+    return textureToPlane * tc;
 }
 
 // Mark of the control volume at texture point `tc`: x = MARKUP tag, y = DEPTH

@@ -6,10 +6,20 @@
 # server. Prints one table: median and spread of the repetitions' times, and
 # the process's peak resident memory.
 #
+# A row may name a peer row (the same operation done by another program, run
+# in the same process-per-row way): the table then shows the ratio of the two
+# medians. The peers are VTK's, through Debian's python3 and python3-vtk9:
+# bench/peer_vtk_import.py reads the folder the row's name stands for with
+# vtkDICOMImageReader; bench/peer_vtk_render.py draws the real T1 with the GPU
+# ray-cast mapper under the same virtual X server. The 2x enlargement of
+# sagittal-t1-mprage is written once per run by bench_import, so that both
+# sides read the same files.
+#
 # Environment: ORVO_BENCH_BUILD (build folder, default build-bench),
 # ORVO_BENCH_REPETITIONS (default 5), ORVO_BENCH_FILTER (a grep pattern on the
 # row labels, to run only some rows), JOBS (build jobs, default 2),
-# ORVO_BENCH_KEEP (keep the JSON files; their folder is printed).
+# ORVO_BENCH_KEEP (keep the JSON files; their folder is printed),
+# ORVO_TEST_DATA (the real series, default ../shared/data beside the project).
 # Exits non-zero when a benchmark failed or could not run.
 set -eu
 cd "$(dirname "$0")/.."
@@ -20,33 +30,49 @@ FILTER=${ORVO_BENCH_FILTER:-.}
 
 ./tools/install-deps.sh --bench >&2
 
-# Rows: label | program | benchmark | needs a display (1) or not (0).
-ROWS='Import + enhancement, 256x256x176 16-bit series|bench_import|BM_ImportEnhance256x256x176|0
-Import alone, same series|bench_import|BM_ImportDirectory256x256x176|0
-Enhancement alone, 256x256x176|bench_enhance|BM_EnhanceHead16|0
-3D frame 600x600, background haze shown|bench_render|BM_Render3D|1
-3D frame 600x600, background removed|bench_render|BM_Render3DBackgroundRemoved|1
-Slice frame 600x600|bench_render|BM_RenderSlice|1
-Eraser drag step: pick, stamp, upload|bench_eraser|BM_EraserDragStep|1
-Eraser stamp alone (5 mm brush)|bench_eraser|BM_EraserStamp|1
-Control-volume upload alone|bench_eraser|BM_ControlVolumeUpload|1
-Surface from painted samples|bench_surface|BM_MakeMeshFromPaintedSamples|1
-Painting stroke release (surface + uploads)|bench_surface|BM_StrokeRelease|1
-Crop (slicing to full depth)|bench_surface|BM_Crop|1
-Data-set save, 256x256x176|bench_dataset|BM_SaveDataSet256x256x176|0
-Data-set open, 256x256x176|bench_dataset|BM_OpenDataSet256x256x176|0'
+DATA=${ORVO_TEST_DATA:-$(pwd)/../shared/data}
+
+# Rows: label | program | benchmark | needs a display (1) or not (0) | peer
+# benchmark (optional).
+ROWS='Import + enhancement, sagittal-t1-mprage (176)|bench_import|BM_ImportEnhanceMPRAGE|0|BM_VTKReadMPRAGE
+  VTK vtkDICOMImageReader, same folder|peer_vtk_import|BM_VTKReadMPRAGE|0|
+Import + enhancement, 2x enlargement 512x512x352|bench_import|BM_ImportEnhanceMPRAGE2x|0|BM_VTKReadMPRAGE2x
+  VTK vtkDICOMImageReader, same folder|peer_vtk_import|BM_VTKReadMPRAGE2x|0|
+Import alone, sagittal-t1-mprage|bench_import|BM_ImportMPRAGE|0|BM_VTKReadMPRAGE
+Import + enhancement, synthetic 256x256x176|bench_import|BM_ImportEnhanceSynthetic256x256x176|0|
+Enhancement alone, 256x256x176|bench_enhance|BM_EnhanceHead16|0|
+3D frame 600x600, real T1, first view|bench_render|BM_RenderRealT1FirstView|1|BM_VtkGpuRayCastRealT1
+3D frame 600x600, real T1, background removed|bench_render|BM_RenderRealT1BackgroundRemoved|1|BM_VtkGpuRayCastRealT1
+3D frame 600x600, real T1, background haze shown|bench_render|BM_RenderRealT1Haze|1|BM_VtkGpuRayCastRealT1
+  VTK GPU ray cast 3D frame 600x600, real T1|peer_vtk_render.py|BM_VtkGpuRayCastRealT1|1|
+Slice frame 600x600, real T1|bench_render|BM_RenderRealT1Slice|1|
+3D frame 600x600, phantom, background haze shown|bench_render|BM_Render3D|1|
+3D frame 600x600, phantom, background removed|bench_render|BM_Render3DBackgroundRemoved|1|
+Slice frame 600x600, phantom|bench_render|BM_RenderSlice|1|
+Eraser drag step: pick, stamp, upload|bench_eraser|BM_EraserDragStep|1|
+Eraser stamp alone (5 mm brush)|bench_eraser|BM_EraserStamp|1|
+Control-volume upload alone|bench_eraser|BM_ControlVolumeUpload|1|
+Surface from painted samples|bench_surface|BM_MakeMeshFromPaintedSamples|1|
+Painting stroke release (surface + uploads)|bench_surface|BM_StrokeRelease|1|
+Crop (slicing to full depth)|bench_surface|BM_Crop|1|
+Data-set save, 256x256x176|bench_dataset|BM_SaveDataSet256x256x176|0|
+Data-set open, 256x256x176|bench_dataset|BM_OpenDataSet256x256x176|0|'
 
 ROWS=$(printf '%s\n' "$ROWS" | grep -e "$FILTER" || true)
 if [ -z "$ROWS" ]; then
     echo "bench.sh: no row matches '$FILTER'" >&2
     exit 2
 fi
-PROGRAMS=$(printf '%s\n' "$ROWS" | cut -d'|' -f2 | sort -u | tr '\n' ' ')
+# The peers are scripts of VTK's, not built.
+PROGRAMS=$(printf '%s\n' "$ROWS" | cut -d'|' -f2 | grep -v '^peer_' | sort -u | tr '\n' ' ')
+case "$ROWS" in *MPRAGE2x*) case " $PROGRAMS" in *" bench_import "*) ;; *) PROGRAMS="$PROGRAMS bench_import " ;; esac ;; esac
 
-echo "== building$PROGRAMS in $BUILD" >&2
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DORVO_TESTS=OFF -DORVO_BENCH=ON >/dev/null
-# shellcheck disable=SC2086
-cmake --build "$BUILD" -j"$JOBS" --target $PROGRAMS >/dev/null
+if [ -n "$PROGRAMS" ]; then
+    echo "== building $PROGRAMS in $BUILD" >&2
+    cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DORVO_TESTS=OFF -DORVO_BENCH=ON >/dev/null
+    # shellcheck disable=SC2086
+    cmake --build "$BUILD" -j"$JOBS" --target $PROGRAMS >/dev/null
+fi
 
 OUT=$(mktemp -d "${TMPDIR:-/tmp}/orvo-bench-json.XXXXXX")
 [ -n "${ORVO_BENCH_KEEP:-}" ] || trap 'rm -rf "$OUT"' EXIT
@@ -69,15 +95,36 @@ summarise() {
         end' "$1"
 }
 
+case "$ROWS" in *MPRAGE2x*)
+    echo "== writing the 2x enlargement of sagittal-t1-mprage" >&2
+    ORVO_BENCH_ENLARGED="$OUT/mprage-2x"
+    ORVO_TEST_DATA="$DATA" "$BUILD/bench/bench_import" --write-enlargement "$ORVO_BENCH_ENLARGED" >&2 ||
+        echo "bench.sh: the enlargement could not be written; its rows will fail" >&2
+    export ORVO_BENCH_ENLARGED ;;
+esac
+export ORVO_TEST_DATA="$DATA"
+
 LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
 status=0
 SUMMARY="$OUT/summary.tsv"
 : >"$SUMMARY"
-printf '%s\n' "$ROWS" | while IFS='|' read -r label program name display; do
+printf '%s\n' "$ROWS" | while IFS='|' read -r label program name display peer; do
     echo "== $label ($program $name)" >&2
     json="$OUT/$name.json"
-    set -- "$BUILD/bench/$program" "--benchmark_filter=^$name(/|\$)" "--benchmark_repetitions=$REPS" \
-        "--benchmark_out=$json" --benchmark_out_format=json --benchmark_format=console
+    if [ "$program" = peer_vtk_import ]; then
+        case "$name" in
+        *2x) folder="${ORVO_BENCH_ENLARGED:-missing}" ;;
+        *) folder="$DATA/sagittal-t1-mprage" ;;
+        esac
+        set -- /usr/bin/python3 bench/peer_vtk_import.py "$name" "$folder" "$REPS" "$json"
+    else
+        case "$program" in
+        *.py) set -- /usr/bin/python3 "bench/$program" ;;  # Debian's python, which has python3-vtk9
+        *) set -- "$BUILD/bench/$program" ;;
+        esac
+        set -- "$@" "--benchmark_filter=^$name(/|\$)" "--benchmark_repetitions=$REPS" \
+            "--benchmark_out=$json" --benchmark_out_format=json --benchmark_format=console
+    fi
     [ "$display" = 1 ] && set -- ./tools/with-display.sh "$@"
     if "$@" >"$OUT/$name.log" 2>&1 && [ -s "$json" ]; then
         line=$(summarise "$json")
@@ -85,14 +132,15 @@ printf '%s\n' "$ROWS" | while IFS='|' read -r label program name display; do
         line="failed	the program failed; the end of its output is on standard error"
         tail -n 5 "$OUT/$name.log" >&2 || true
     fi
-    printf '%s\t%s\n' "$label" "$line" >>"$SUMMARY"
+    printf '%s\t%s\t%s\t%s\n' "$label" "$name" "${peer:-}" "$line" >>"$SUMMARY"
 done
 
 echo
 echo "ORVO benchmarks: $(uname -n), $(nproc) cores, $(date '+%Y-%m-%d %H:%M'); $REPS repetitions a row;"
 echo "load average (1, 5, 15 min) before: $LOAD_BEFORE, after: $(cut -d' ' -f1-3 /proc/loadavg)."
 echo "time = wall time of one operation; spread = fastest - slowest repetition;"
-echo "peak RSS = peak resident memory of the process that ran the row (set-up included)."
+echo "peak RSS = peak resident memory of the process that ran the row (set-up included);"
+echo "vs peer = this row's median over its peer's (indented row below it), measured in this run."
 echo
 awk -F'\t' '
     function t(ns) {
@@ -102,18 +150,21 @@ awk -F'\t' '
         if (ns >= 1e3) return sprintf("%.1f us", ns / 1e3)
         return sprintf("%.0f ns", ns)
     }
-    BEGIN {
-        fmt = "%-48s %10s  %-21s %10s\n"
-        printf fmt, "Operation", "Median", "Spread (min - max)", "Peak RSS"
-        printf fmt, "------------------------------------------------", "----------", "---------------------", "----------"
+    # Fields: label, benchmark, peer, status, median, min, max, repetitions, peak MiB.
+    NR == FNR { if ($4 == "ok") median[$2] = $5; next }
+    FNR == 1 {
+        fmt = "%-48s %10s  %-21s %10s  %s\n"
+        printf fmt, "Operation", "Median", "Spread (min - max)", "Peak RSS", "vs peer"
+        printf fmt, "------------------------------------------------", "----------", "---------------------", "----------", "-------"
     }
-    $2 == "ok" {
-        rss = $7 > 0 ? sprintf("%.0f MiB", $7) : "-"
-        printf fmt, $1, t($3), t($4) " - " t($5), rss
+    $4 == "ok" {
+        rss = $9 > 0 ? sprintf("%.0f MiB", $9) : "-"
+        ratio = ($3 != "" && ($3 in median) && median[$3] > 0) ? sprintf("%.2f x", $5 / median[$3]) : ""
+        printf fmt, $1, t($5), t($6) " - " t($7), rss, ratio
         next
     }
-    { printf "%-48s FAILED: %s\n", $1, $3; failed = 1 }
+    { printf "%-48s FAILED: %s\n", $1, $5; failed = 1 }
     END { exit failed }
-' "$SUMMARY" || status=1
+' "$SUMMARY" "$SUMMARY" || status=1
 [ -n "${ORVO_BENCH_KEEP:-}" ] && echo "JSON and logs kept in $OUT"
 exit $status

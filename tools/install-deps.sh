@@ -4,10 +4,12 @@
 set -eu
 
 BUILD_PKGS="build-essential cmake pkg-config libwxgtk3.2-dev libgdcm-dev libgdcm-tools \
-libglew-dev libglu1-mesa-dev libgl1-mesa-dri libgtest-dev libbenchmark-dev"
-TEST_PKGS="xvfb xauth openbox xdotool wmctrl imagemagick x11-utils clang libclang-rt-14-dev"
-# tools/bench.sh: the virtual display for the drawing benchmarks, jq for their JSON.
-BENCH_PKGS="xvfb xauth openbox jq"
+libglew-dev libglu1-mesa-dev libgl1-mesa-dri libgtest-dev libbenchmark-dev libnifti2-dev zlib1g-dev"
+# dcm2niix makes the NIfTI files the NIfTI import is checked against.
+TEST_PKGS="xvfb xauth openbox xdotool wmctrl imagemagick x11-utils clang libclang-rt-14-dev dcm2niix desktop-file-utils"
+# tools/bench.sh: the virtual display for the drawing benchmarks, jq for their JSON,
+# VTK's Python modules for the peer rows (import, 3D view).
+BENCH_PKGS="xvfb xauth openbox jq python3-vtk9"
 
 want="$BUILD_PKGS"
 case "${1:-}" in

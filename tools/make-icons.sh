@@ -108,3 +108,13 @@ picture zoom_in 24 zoom_in single
 picture zoom_out 24 zoom_out single
 picture eraser 24 eraser single
 picture maximize 16 maximize states
+
+# The program's icon (desktop entry and window): a head seen from the front,
+# its brain, and the crosshair of the slice planes, on a dark rounded square. desktop/orvo.svg draws the same picture for scalable use.
+convert -size 1024x1024 xc:none \
+    -fill '#26384b' -draw 'roundrectangle 16,16 1008,1008 160,160' \
+    -fill '#d9cbb8' -stroke '#f3ece2' -strokewidth 16 -draw 'ellipse 512,548 312,384 0,360' \
+    -fill '#8c8c96' -stroke '#5d5d68' -strokewidth 12 -draw 'ellipse 512,500 240,300 0,360' \
+    -stroke '#ff9a2e' -strokewidth 28 -draw 'line 512,120 512,930' \
+    -stroke '#38d0e8' -strokewidth 28 -draw 'line 150,500 874,500' \
+    -filter Triangle -resize 256x256 -type TrueColorAlpha PNG32:media/orvo.png

@@ -11,13 +11,13 @@ JOBS=${JOBS:-2}
 ./tools/install-deps.sh --test
 
 echo "== normal build and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_TESTS=ON
 cmake --build build -j"$JOBS"
 (cd build && ctest --output-on-failure -j"$JOBS")
 
 if [ "${ORVO_SKIP_SANITIZE:-0}" != 1 ]; then
     echo "== sanitizer build and tests"
-    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_SANITIZE=ON -DORVO_BENCH=OFF
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_SANITIZE=ON -DORVO_TESTS=ON -DORVO_BENCH=OFF
     cmake --build build-asan -j"$JOBS"
     (cd build-asan && ctest --output-on-failure -j"$JOBS")
 fi

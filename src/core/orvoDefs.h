@@ -55,7 +55,10 @@ typedef enum _InteractionMode {
 typedef enum _TextureType {
     TRANSFERFUNCTION = 0,
     IMAGE3D = 1,
-    CONTROLVOLUME = 2
+    CONTROLVOLUME = 2,
+    GRADIENT3D = 3,    // the 3D view's normals and smoothed values
+    EMPTYSPACE3D = 4,  // the 3D view's empty-space grid
+    TEXTURE_COUNT = 5
 } TextureType;
 
 typedef enum _ColorComponent {
@@ -87,5 +90,6 @@ typedef enum _RegionType {
 #define BUFFERLENGTH_STRING "BufferLength"
 #define DTYPE_STRING "DataType"
 #define NOISE_THRESHOLD "NoiseThreshold"
+#define ORIENTATION_STRING "Orientation"
 
 #endif

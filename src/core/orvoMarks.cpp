@@ -137,3 +137,11 @@ float measureDistanceMm(const Point3D& p1, const Point3D& p2, const UINT32 dim[3
     const float dz = MapTextureToMm(std::fabs(p2.vz - p1.vz), dim[2], space[2]);
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
+
+float polylineLengthMm(const std::vector<Point3D>& vertices, const UINT32 dim[3], const float space[3])
+{
+    float length = 0.f;
+    for (size_t i = 0; i + 1 < vertices.size(); ++i)
+        length += measureDistanceMm(vertices[i], vertices[i + 1], dim, space);
+    return length;
+}

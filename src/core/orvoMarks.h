@@ -10,6 +10,7 @@
 #define ORVO_MARKS_H
 
 #include <cstddef>
+#include <vector>
 
 #include "orvoData.h"
 
@@ -67,5 +68,9 @@ UINT8 largestChannelValue(const UINT8* controlVolume, size_t voxelCount, UINT32 
 // yet, that is its vx, vy and vz all equal -1 (and when dim or space is null).
 float measureDistanceMm(const Point3D& p1, const Point3D& p2, const UINT32 dim[3],
                         const float space[3]);
+
+// Length of a measurement line in millimetres: the sum of measureDistanceMm
+// over its consecutive vertices; 0 for fewer than two vertices.
+float polylineLengthMm(const std::vector<Point3D>& vertices, const UINT32 dim[3], const float space[3]);
 
 #endif

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "orvoDefs.h"
+#include "orvoSpaces.h"
 
 // Radius, model units, of the sphere about the box centre onto which the
 // trackball pushes both picked points, and the length of one push.
@@ -126,26 +127,35 @@ bool pickVolumePoint(int x, int y, const float modelview[16], const float projec
         proj[i] = projection[i];
     }
 
-    // Window pixels (top-left origin) -> GL window coordinates (bottom-left origin).
+    // The depth of window pixel (x, y) sits in row MapWindowRowToGLRow of the
+    // buffer (rows from the bottom); the point unprojected is the pixel's centre.
     const int64_t width = viewport[2], height = viewport[3];
-    const int64_t winX = x;
-    const int64_t winY = height - y;
-    if (winX < 0 || winY < 0 || winX >= width || winY >= height)
+    if (x < 0 || y < 0 || x >= width || y >= height)
         return false;
     // A view larger than the kept buffer has no complete depth copy to read.
     if (depthBuffer == nullptr || static_cast<uint64_t>(width * height) > depthLength)
         return false;
 
-    const float depth = depthBuffer[width * winY + winX];
+    const int64_t row = MapWindowRowToGLRow(y, static_cast<int>(height));
+    const float depth = depthBuffer[width * row + x];
     if (depth == 1.0f)  // cleared to the far plane: nothing drawn there
         return false;
 
+    const GLWindowPoint g = MapWindowPixelToGLWindow(WindowPixel{x, y}, static_cast<int>(height), depth);
     double obj[3];
-    if (!unProject(static_cast<double>(winX), static_cast<double>(winY), depth, model, proj, viewport, obj))
+    if (!unProject(g.x, g.y, g.depth, model, proj, viewport, obj))
         return false;
 
-    for (int i = 0; i < 3; ++i)
-        pos3D[i] = static_cast<float>(obj[i] * scaleFactors[i]);
+    for (int i = 0; i < 3; ++i) {
+        double t = obj[i] * scaleFactors[i];
+        // A point on a face of the box comes back through single-precision
+        // matrices a rounding error off it; it still lies on the face.
+        if (t < 0.0 && t >= -PICK_FACE_TOLERANCE)
+            t = 0.0;
+        else if (t > 1.0 && t <= 1.0 + PICK_FACE_TOLERANCE)
+            t = 1.0;
+        pos3D[i] = static_cast<float>(t);
+    }
     for (int i = 0; i < 3; ++i)
         if (!(pos3D[i] >= 0.0f && pos3D[i] <= 1.0f))  // also refuses NaN
             return false;

@@ -24,7 +24,7 @@ bool unProject(double winX, double winY, double winZ, const double modelview[16]
                const double projection[16], const int viewport[4], double obj[3]);
 
 // Picks the volume surface under window pixel (x, y) of the 3D view (origin top
-// left). `modelview`/`projection` are the view's column-major matrices of its
+// left): the depth of that pixel, unprojected at the pixel's centre. `modelview`/`projection` are the view's column-major matrices of its
 // last frame, `viewport` its x, y, width, height; `depthBuffer` holds
 // `depthLength` floats, rows from the bottom up, each `viewport[2]` long.
 // On success writes the texture coordinates of the surface point to `pos3D`.
@@ -32,6 +32,9 @@ bool unProject(double winX, double winY, double winZ, const double modelview[16]
 // has more pixels than the buffer, the depth is background (exactly 1.0) or the
 // matrices are singular. False after writing `pos3D`: the point lies outside
 // the unit cube (0 and 1 are inside) or is not finite.
+// Texture units by which a picked point may lie outside the unit cube through
+// rounding alone; such a point is taken onto the face (far below one voxel).
+const double PICK_FACE_TOLERANCE = 1e-5;
 bool pickVolumePoint(int x, int y, const float modelview[16], const float projection[16],
                      const int viewport[4], const float* depthBuffer, size_t depthLength,
                      const float scaleFactors[3], float pos3D[3]);

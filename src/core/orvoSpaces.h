@@ -128,10 +128,9 @@ TexturePoint MapMmToTexture(MmPoint p, const UINT32 dim[3], const float space[3]
 
 // Where points of the volume show in a view: millimetres -> model units ->
 // the view's modelview and projection (column-major, as GL keeps them) -> GL
-// window coordinates -> window pixels (origin top left). A window pixel (x, y)
-// stands for the GL point (x, viewportHeight - y) that picking unprojects, so
-// a point maps to the pixel whose such point is nearest. Made once per view
-// and volume, then used for many points.
+// window coordinates -> window pixels (origin top left). A point maps to the
+// pixel whose square holds it, the pixel whose centre picking unprojects.
+// Made once per view and volume, then used for many points.
 class MapMmToWindowPixel {
 public:
     MapMmToWindowPixel(const float modelview[16], const float projection[16], const int viewport[4],
@@ -146,6 +145,77 @@ private:
     double mmToClip[16];  // column-major
     int viewport[4];
 };
+
+// ---- Patient space and the slice planes ---------------------------------------
+//
+// Patient axes as DICOM counts them: x towards the patient's left, y towards
+// the back, z towards the head. Each slice plane holds one of them constant,
+// and the plane's index is that axis: orvoSAGITTAL (0) constant left-right,
+// orvoCORONAL (1) constant front-back, orvoAXIAL (2) constant head-foot.
+
+// How the texture axes of one volume lie in the patient.
+struct SliceAnatomy {
+    bool known = false;  // false: the record holds no orientation (a data set)
+    int planeAxis[3];    // by plane: the texture axis the plane holds constant
+    int sign[3];         // by texture axis: +1 when its coordinate grows towards
+                         // the left, the back or the head; -1 the other way
+};
+
+// The anatomy of a volume after the import's reorientation. Texture x runs
+// along orientation row 0 and y along row 1; the slices are stacked along
+// row 0 x row 1 (the import sorts them by position and reverses them whenever
+// that product points towards the right, front or feet, after which it stores
+// the normal made positive; the cross product, not the stored normal, is where
+// the slices go). Each texture axis is given the patient axis it runs closest
+// to, as a one-to-one assignment, so an oblique series still gets three
+// distinct planes. Rows that are all zero, not finite or parallel give the
+// assignment of a sagittal acquisition (planes of constant texture z, x and y
+// for sagittal, coronal and axial; coordinates growing to the left, back and
+// head) with `known` false.
+SliceAnatomy MapOrientationToSliceAnatomy(const float orientation[3][3]);
+
+// The texture-to-plane matrix the shaders receive (column-major 3 x 3, as
+// glUniformMatrix3fv takes it): plane coordinate p of a texture point t is
+// t[planeAxis[p]].
+void MapTextureToPlaneMatrix(const SliceAnatomy& anatomy, float matrix[9]);
+
+// A rectangle of window pixels (origin top left, y down).
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// How one slice view shows its plane. The views follow the radiological
+// convention: the axial plane seen from the feet (the patient's left on the
+// right, the front at the top), the coronal plane seen from the front (left on
+// the right, head at the top), the sagittal plane seen from the patient's left
+// (front on the left, head at the top).
+struct SliceViewLayout {
+    int plane = 0;              // orvoSAGITTAL, orvoCORONAL or orvoAXIAL
+    int fixedAxis = 0;          // texture axis held at the slice position
+    int rightAxis = 0;          // texture axis that runs along the screen's x
+    int upAxis = 0;             // texture axis that runs up the screen
+    bool rightReversed = false; // that coordinate falls from left to right
+    bool upReversed = false;    // that coordinate falls from bottom to top
+    PixelRect drawn;            // the image in the view: the plane's proportions
+                                // in millimetres, as large as fits, centred
+    // Patient directions at the view's edges ('L', 'R', 'A', 'P', 'S', 'I'),
+    // or '\0' each when the orientation is unknown.
+    char left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// The layout of the view of `plane` in a view of viewWidth x viewHeight pixels,
+// for a volume of dim voxels of space millimetres (a spacing of 0 counts as 1).
+SliceViewLayout MapPlaneToSliceView(const SliceAnatomy& anatomy, int plane, const UINT32 dim[3],
+                                    const float space[3], int viewWidth, int viewHeight);
+
+// The texture point shown at fraction (u, v) of a slice view's drawn image, u
+// from its left edge, v from its bottom edge (0..1), on the slice at texture
+// coordinate `slice` of the fixed axis.
+TexturePoint MapSliceViewFractionToTexture(const SliceViewLayout& layout, double u, double v, float slice);
+
+// The texture point under the centre of window pixel p of a slice view. False
+// (and `t` untouched) when the pixel lies outside the drawn image.
+bool MapSliceViewPixelToTexture(const SliceViewLayout& layout, WindowPixel p, float slice, TexturePoint* t);
 
 // ---- Step sizes ---------------------------------------------------------------
 

@@ -87,6 +87,7 @@ UINT8 ControlVolume::getBrushSize()
 
 bool ControlVolume::LoadControlVolume()
 {
+    ++uploadCount;
     if (!orvoGL::makeCurrent())
         return true;
     glEnable(GL_TEXTURE_3D);

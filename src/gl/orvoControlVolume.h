@@ -58,6 +58,9 @@ public:
     // texture's storage is made anew only when its size or format differs.
     // Skipped while no usable GL context can be made current (orvoGL::makeCurrent).
     bool LoadControlVolume();
+    // How many times the marks were sent (or asked to be sent) to the texture;
+    // the 3D view rebuilds its empty-space grid when this changes.
+    unsigned getUploadCount() const { return uploadCount; }
     // The texture name, when the creator could only make one after construction.
     void setTextureID(GLuint id);
 
@@ -108,6 +111,7 @@ private:
     wxTreeItemId LINE_root;
     wxGrid* measurements_grid = nullptr;
     UINT8 brushSize = 1;  // mm
+    unsigned uploadCount = 0;
 };
 
 #endif

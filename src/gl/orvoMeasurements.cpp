@@ -229,9 +229,7 @@ void ControlVolume::calcMeasurementsGrid()
             grid->InsertCols(0, 1);
             grid->SetColLabelValue(0, _("Line width"));
         }
-        float length = 0.f;
-        for (size_t i = 0; i + 1 < line.points.size(); ++i)
-            length += calcDistance(line.points[i], line.points[i + 1]);
+        const float length = polylineLengthMm(line.points, data->dim, data->space);
         grid->SetRowLabelValue(row, tree_ctrl ? tree_ctrl->GetItemText(line.node_id) : wxString());
         grid->SetCellValue(row, 0, wxString::Format("%f", length));
         ++row;

@@ -2,9 +2,25 @@
 
 #include "orvoGL.h"
 
+namespace {
+
+// Parameters of a 3D texture read with (`filter`) GL_LINEAR or GL_NEAREST,
+// clamped at its faces; the texture must be bound.
+void setVolumeParameters(GLint filter)
+{
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace
+
 Volume::Volume(DCMDataType* data, GLuint volumeTextureID) : data(data), volumeTextureID(volumeTextureID)
 {
     LoadImageVolumeDetails();
+    buildGradientVolume(*data, &gradient);
     LoadImageVolume();
 }
 
@@ -13,6 +29,58 @@ Volume::~Volume() {}
 void Volume::setTextureID(GLuint id)
 {
     volumeTextureID = id;
+}
+
+void Volume::setRayTextureIDs(GLuint gradientID, GLuint gridID)
+{
+    gradientTextureID = gradientID;
+    gridTextureID = gridID;
+}
+
+const UINT32* Volume::getGridBlocks() const
+{
+    return grid.blocks;
+}
+
+void Volume::updateEmptySpaceGrid(const UINT8* controlVolume, float depthSlicing)
+{
+    buildEmptySpaceGrid(gradient, controlVolume, depthSlicing, &grid);
+    distancesStale = true;
+}
+
+void Volume::updateSkipDistances(float noiseThreshold)
+{
+    const uint8_t level = visibleLevel(noiseThreshold);
+    if (!distancesStale && level == distancesLevel)
+        return;
+    if (grid.maxima.empty() || gridTextureID == 0)
+        return;
+    distancesStale = false;
+    distancesLevel = level;
+    const std::vector<uint8_t> distances = emptySpaceDistances(grid, level);
+    glActiveTexture(GL_TEXTURE0 + EMPTYSPACE3D);
+    glBindTexture(GL_TEXTURE_3D, gridTextureID);
+    // One value per block, never blended with its neighbours.
+    setVolumeParameters(GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage3D(GL_TEXTURE_3D, 0, GL_LUMINANCE8, grid.blocks[0], grid.blocks[1], grid.blocks[2], 0, GL_LUMINANCE,
+                 GL_UNSIGNED_BYTE, distances.data());
+    orvoGL::reportError("Volume::updateEmptySpaceGrid() glTexImage3D: ");
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void Volume::loadGradientVolume()
+{
+    if (gradient.texels.empty() || gradientTextureID == 0)
+        return;
+    glActiveTexture(GL_TEXTURE0 + GRADIENT3D);
+    glBindTexture(GL_TEXTURE_3D, gradientTextureID);
+    setVolumeParameters(GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, gradient.dim[0], gradient.dim[1], gradient.dim[2], 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, gradient.texels.data());
+    orvoGL::reportError("Volume::loadGradientVolume() glTexImage3D: ");
+    glActiveTexture(GL_TEXTURE1);
 }
 
 int Volume::LoadImageVolume()
@@ -60,6 +128,7 @@ int Volume::LoadImageVolume()
     default:
         break;
     }
+    loadGradientVolume();
     return 1;
 }
 

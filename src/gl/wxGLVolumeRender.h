@@ -6,6 +6,7 @@
 #define WX_GL_VOLUME_RENDER_H
 
 #include <string>
+#include <vector>
 
 #include <GL/glew.h>
 
@@ -13,6 +14,7 @@
 
 #include "glslDefs.h"
 #include "orvoData.h"
+#include "orvoSpaces.h"
 
 class Interactions;
 class Volume;
@@ -46,6 +48,12 @@ public:
     static void setClippingPlaneSide1(int coord, bool value);
     static void setDraw3DCrosshair(bool value);
 
+    // Draws this view's frame now and reads back its colours just before they
+    // go on screen: RGB, 3 bytes a pixel, rows from the top, the canvas's full
+    // client size. False (nothing read) when the view cannot draw (not on
+    // screen, GL unusable).
+    bool ReadFrame(std::vector<unsigned char>* rgb, int* width, int* height);
+
     // Event handlers.
     void Paint(wxPaintEvent& event);
     void Render(wxDC& dc);
@@ -66,13 +74,33 @@ private:
     // header text + source text, as one NUL-terminated string kept in textFile;
     // returns &textFile (as glShaderSource expects), or null when a file is missing.
     char** readTextFile(const std::string& source, const std::string& header);
+    // The 3D view's proxy geometry: the back faces of the volume box.
     void drawBoundingGeometry();
+    // A slice view's image: one quad in the part of the view its layout gives.
+    void drawSlice(const SliceViewLayout& layout, GLint width, GLint height);
+    // The patient letters at the four edges of a slice view (none when the
+    // orientation is unknown).
+    void drawOrientationLetters(const SliceViewLayout& layout, GLint width, GLint height);
     // Sends this frame's uniforms to the current program.
     void setUniforms3D();
     void setUniformsPlain();
+    // 3D canvas: rebuilds the empty-space grid when the marks or the cut depth
+    // changed since it was last built, and its skip distances when it or the
+    // noise threshold changed.
+    void updateEmptySpaceGrid();
     // Copies the 3D view's depth (rows from the bottom) into depthBuffer and
     // hands it to the view state.
     void readDepthBuffer(GLint width, GLint height);
+    // While navigating, the 3D view draws into an offscreen target of
+    // NAVIGATION_SCALE times its size (width x height pixels). Binds it (made
+    // or resized as needed), sets its viewport and clears it; false when
+    // framebuffer objects are missing or incomplete (then draw in full).
+    bool bindReducedTarget(GLint width, GLint height);
+    // Hands the reduced frame's depth, scaled up to the view's pixels, to the
+    // view state and scales its colour up into the back buffer.
+    void finishReducedFrame(GLint width, GLint height);
+    // Deletes the offscreen target (the context must be current).
+    void releaseReducedTarget();
     // Makes the shared context current on this canvas and finishes any set-up
     // that had to wait for a canvas on screen. False: nothing may be drawn.
     bool prepareFrame();
@@ -85,16 +113,30 @@ private:
     GLint canvasType;
     GLuint fragmentShader3D = 0;
     GLuint fragmentShaderPlain = 0;
-    GLfloat* depthBuffer = nullptr;
-    size_t depthBufferLength = 0;
-    bool texturesPending = false;  // 3D canvas: texture names not made yet
+    std::vector<GLfloat> depthBuffer;  // 3D canvas: the last frame's depth, the view's pixels
+    GLuint reducedFramebuffer = 0;     // 3D canvas: offscreen target while navigating
+    GLuint reducedBuffers[2] = {0, 0}; // its colour and depth storage
+    GLint reducedSize[2] = {0, 0};     // its width and height, pixels
+    bool namesPending = false;    // 3D canvas: texture names not made yet
+    bool uploadsPending = false;  // 3D canvas: image and marks not on the card yet
+    // 3D canvas: what the empty-space grid was last built for.
+    bool gridBuilt = false;
+    unsigned gridUploads = 0;  // the control volume's upload count
+    float gridDepth = 0.f;     // the cut depth
+    // Set by ReadFrame for the frame it draws: where Render copies the colours.
+    std::vector<unsigned char>* frameReadBack = nullptr;
+    int frameReadWidth = 0, frameReadHeight = 0;
 
-    static GLuint textureID[3];
+    static GLuint textureID[TEXTURE_COUNT];
     static wxGLContext* m_glContext3D;
     static GLuint shaderProgram3D;
     static GLuint shaderProgramPlain;
     // The 3D canvas built last, while it lives.
     static wxGLVolumeRender* liveCanvas3D;
+    // Every image canvas alive, in the order built: any of them that is on
+    // screen can take the context when the 3D canvas cannot (hidden behind a
+    // maximised slice view since its creation).
+    static std::vector<wxGLVolumeRender*> liveCanvases;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -9,6 +9,7 @@
 #include <locale>
 #include <new>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -42,6 +43,7 @@ const KeyName HEADER_KEYS[] = {
     {BUFFERLENGTH_STRING, HEADER_BUFFERLENGTH},
     {DTYPE_STRING, HEADER_DTYPE},
     {NOISE_THRESHOLD, HEADER_NOISETHRESHOLD},
+    {ORIENTATION_STRING, HEADER_ORIENTATION},
 };
 
 UINT32 findKey(const char* begin, size_t length)
@@ -130,6 +132,10 @@ void assignValue(UINT32 key, const std::string& value, DataSetHeader* header)
         break;
     case HEADER_DTYPE: header->dataType = convertInteger(valueToken(value, 0)); break;
     case HEADER_NOISETHRESHOLD: header->noiseThreshold = convertInteger(valueToken(value, 0)); break;
+    case HEADER_ORIENTATION:
+        for (int i = 0; i < 9; ++i)
+            header->orientation[i / 3][i % 3] = convertDecimal(valueToken(value, i));
+        break;
     default: return;
     }
     header->keysRead |= key;
@@ -182,9 +188,39 @@ bool regularFileSize(const std::string& path, uint64_t* size, std::string* reaso
     return true;
 }
 
-bool writeAll(int fd, const char* bytes, size_t nBytes)
+// ---------------------------------------------------------------------------
+// System calls of the writers, each of which a test can make fail
+// ---------------------------------------------------------------------------
+
+DataSetFailureHook failureHook;
+
+// True when the test hook wants `call` on `path` to fail; errno is then the
+// hook's, or EIO when it set none.
+bool injectedFailure(const char* call, const std::string& path)
+{
+    if (!failureHook)
+        return false;
+    errno = 0;
+    if (!failureHook(call, path))
+        return false;
+    if (errno == 0)
+        errno = EIO;
+    return true;
+}
+
+int openNew(const std::string& path)
+{
+    if (injectedFailure("open", path))
+        return -1;
+    // O_EXCL on a fresh name: never write through somebody else's file or link.
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+bool writeAll(int fd, const std::string& path, const char* bytes, size_t nBytes)
 {
     while (nBytes > 0) {
+        if (injectedFailure("write", path))
+            return false;
         ssize_t written = ::write(fd, bytes, nBytes);
         if (written < 0) {
             if (errno == EINTR)
@@ -197,6 +233,43 @@ bool writeAll(int fd, const char* bytes, size_t nBytes)
     return true;
 }
 
+int syncFile(int fd, const std::string& path)
+{
+    return injectedFailure("fsync", path) ? -1 : ::fsync(fd);
+}
+
+int closeFile(int fd, const std::string& path)
+{
+    if (injectedFailure("close", path)) {
+        ::close(fd);
+        errno = EIO;
+        return -1;
+    }
+    return ::close(fd);
+}
+
+int renameFile(const std::string& from, const std::string& to)
+{
+    return injectedFailure("rename", from) ? -1 : ::rename(from.c_str(), to.c_str());
+}
+
+int linkFile(const std::string& existing, const std::string& newName)
+{
+    return injectedFailure("link", existing) ? -1 : ::link(existing.c_str(), newName.c_str());
+}
+
+int unlinkFile(const std::string& path)
+{
+    return injectedFailure("unlink", path) ? -1 : ::unlink(path.c_str());
+}
+
+// A name beside `target` that nothing uses yet: target + suffix + process and counter.
+std::string besideName(const std::string& target, const char* suffix)
+{
+    static unsigned counter = 0;
+    return target + suffix + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
 // A file written beside its target, renamed over it on commit, removed otherwise.
 class PendingFile {
 public:
@@ -205,15 +278,15 @@ public:
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
+    const std::string& target() const { return target_; }
+
     // Writes the whole temporary file and flushes it to disk.
     bool write(const void* bytes, size_t nBytes, std::string* reason)
     {
-        static unsigned counter = 0;
         int fd = -1;
-        // O_EXCL on a fresh name: never write through somebody else's file or link.
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            temp_ = target_ + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-            fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            temp_ = besideName(target_, ".tmp-");
+            fd = openNew(temp_);
             if (fd < 0 && errno != EEXIST)
                 break;
         }
@@ -222,14 +295,14 @@ public:
             setReason(reason, systemError("cannot create a file in that directory"));
             return false;
         }
-        bool ok = writeAll(fd, static_cast<const char*>(bytes), nBytes);
+        bool ok = writeAll(fd, temp_, static_cast<const char*>(bytes), nBytes);
         if (!ok)
             setReason(reason, systemError("cannot write the file"));
-        if (ok && ::fsync(fd) != 0) {
+        if (ok && syncFile(fd, temp_) != 0) {
             ok = false;
             setReason(reason, systemError("cannot flush the file"));
         }
-        if (::close(fd) != 0 && ok) {
+        if (closeFile(fd, temp_) != 0 && ok) {
             ok = false;
             setReason(reason, systemError("cannot close the file"));
         }
@@ -238,9 +311,10 @@ public:
         return ok;
     }
 
+    // Puts the written file in the target's place, replacing what was there.
     bool commit(std::string* reason)
     {
-        if (temp_.empty() || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+        if (temp_.empty() || renameFile(temp_, target_) != 0) {
             setReason(reason, systemError("cannot replace the file"));
             discard();
             return false;
@@ -252,13 +326,88 @@ public:
     void discard()
     {
         if (!temp_.empty())
-            ::unlink(temp_.c_str());
+            unlinkFile(temp_);
         temp_.clear();
     }
 
 private:
     std::string target_;
     std::string temp_;
+};
+
+// The file a target held before a save, kept under another name until the
+// whole new set is in place: put back when the save fails, removed when it
+// succeeds. A hard link keeps the target's own name valid meanwhile; where
+// the file system has no hard links, the file is moved aside instead.
+class PreviousFile {
+public:
+    explicit PreviousFile(const std::string& target) : target_(target) {}
+
+    // Keeps the target's current file aside, if there is one. False when it
+    // exists but cannot be kept (nothing is changed then).
+    bool keep(std::string* reason)
+    {
+        struct stat info;
+        if (::lstat(target_.c_str(), &info) != 0)
+            return true;  // no previous file: a failed save removes the new one
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = besideName(target_, ".old-");
+            if (linkFile(target_, name) == 0) {
+                kept_ = name;
+                return true;
+            }
+            if (errno == EEXIST)
+                continue;
+            if (errno == EPERM || errno == EXDEV || errno == EMLINK || errno == ENOSYS || errno == EOPNOTSUPP) {
+                if (renameFile(target_, name) == 0) {
+                    kept_ = name;
+                    movedAside_ = true;
+                    return true;
+                }
+            }
+            break;
+        }
+        setReason(reason, systemError("cannot keep the previous file while saving"));
+        return false;
+    }
+
+    // After a failed save: the previous file back under the target's name, or
+    // the target's name free again when there was none. False, with the place
+    // of the previous file in `reason`, when that fails.
+    bool restore(bool replaced, std::string* reason)
+    {
+        if (kept_.empty()) {
+            if (replaced && unlinkFile(target_) != 0) {
+                setReason(reason, systemError(("the new " + target_ + " could not be removed").c_str()));
+                return false;
+            }
+            return true;
+        }
+        if ((replaced || movedAside_) && renameFile(kept_, target_) != 0) {
+            setReason(reason, systemError(("the previous " + target_ + " could not be put back").c_str()) +
+                                  "; it is kept as " + kept_);
+            return false;
+        }
+        if (!replaced && !movedAside_)
+            unlinkFile(kept_);  // the target still names the previous file
+        kept_.clear();
+        return true;
+    }
+
+    // After a successful save. A copy that cannot be removed stays beside the
+    // new file; the save itself is complete.
+    void release()
+    {
+        if (!kept_.empty() && unlinkFile(kept_) != 0)
+            std::fprintf(stderr, "saveDataSet: the previous file is left as %s: %s\n", kept_.c_str(),
+                         std::strerror(errno));
+        kept_.clear();
+    }
+
+private:
+    std::string target_;
+    std::string kept_;         // name the previous file is kept under; empty: none
+    bool movedAside_ = false;  // kept by renaming, so the target's name is free
 };
 
 bool readPrefix(const std::string& path, void* buffer, size_t nBytes, std::string* reason)
@@ -298,6 +447,11 @@ bool needFileBytes(const std::string& path, uint64_t needed, DataSetError* error
 
 }  // namespace
 
+void setDataSetFailureHook(DataSetFailureHook hook)
+{
+    failureHook = std::move(hook);
+}
+
 // ---------------------------------------------------------------------------
 // File names
 // ---------------------------------------------------------------------------
@@ -335,6 +489,8 @@ DataSetHeader makeDataSetHeader(const DCMDataType& data, int noiseThreshold)
     header.buffer_length = data.buffer_length;
     header.dataType = static_cast<int>(data.dtype);
     header.noiseThreshold = noiseThreshold;
+    for (int i = 0; i < 9; ++i)
+        header.orientation[i / 3][i % 3] = data.orientation[i / 3][i % 3];
     header.keysRead = 0;
     return header;
 }
@@ -373,6 +529,15 @@ std::string formatDataSetHeader(const DataSetHeader& header)
         << BUFFERLENGTH_STRING << ':' << header.buffer_length << '\n'
         << DTYPE_STRING << ':' << header.dataType << '\n'
         << NOISE_THRESHOLD << ':' << header.noiseThreshold << '\n';
+    bool orientationKnown = false;
+    for (int i = 0; i < 9; ++i)
+        orientationKnown = orientationKnown || header.orientation[i / 3][i % 3] != 0.f;
+    if (orientationKnown) {
+        out << ORIENTATION_STRING << ':';
+        for (int i = 0; i < 9; ++i)
+            out << (i ? " " : "") << header.orientation[i / 3][i % 3];
+        out << '\n';
+    }
     return out.str();
 }
 
@@ -415,6 +580,9 @@ void applyDataSetHeader(const DataSetHeader& header, DCMDataType* data, int* noi
             data->dtype = known ? static_cast<DataType>(header.dataType) : DATRAW_UNKNOWN;
         }
     }
+    if (data)
+        for (int i = 0; i < 9; ++i)
+            data->orientation[i / 3][i % 3] = (keys & HEADER_ORIENTATION) ? header.orientation[i / 3][i % 3] : 0.f;
     if (noiseValue && (keys & HEADER_NOISETHRESHOLD))
         *noiseValue = header.noiseThreshold;
 }
@@ -621,12 +789,31 @@ bool saveDataSet(const DataSetNames& names, const DCMDataType& data, int noiseTh
     if (ctrBytes > 0 && !ctr.write(data.controlVolume, static_cast<size_t>(ctrBytes), &reason))
         return refuse(names.ctr, reason);
 
-    // Every file is complete on disk; only now are the previous ones replaced.
-    if (!raw.commit(&reason))
-        return refuse(names.raw, reason);
-    if (ctrBytes > 0 && !ctr.commit(&reason))
-        return refuse(names.ctr, reason);
-    if (!dat.commit(&reason))
-        return refuse(names.dat, reason);
+    // Every new file is complete on disk. The previous files are kept aside,
+    // then the new ones put in their places; should any step fail, every
+    // place gets its previous file back, so the previous set stays whole.
+    std::vector<PendingFile*> pending = {&raw, &dat};
+    if (ctrBytes > 0)
+        pending.insert(pending.begin() + 1, &ctr);
+    std::vector<PreviousFile> previous;
+    for (PendingFile* file : pending)
+        previous.emplace_back(file->target());
+
+    auto rollBack = [&](size_t count, size_t replacedCount, const std::string& file, std::string why) {
+        for (size_t i = 0; i < count; ++i) {
+            std::string restoreReason;
+            if (!previous[i].restore(i < replacedCount, &restoreReason))
+                why += "; " + restoreReason;
+        }
+        return refuse(file, why);
+    };
+    for (size_t i = 0; i < pending.size(); ++i)
+        if (!previous[i].keep(&reason))
+            return rollBack(i, 0, pending[i]->target(), reason);
+    for (size_t i = 0; i < pending.size(); ++i)
+        if (!pending[i]->commit(&reason))
+            return rollBack(pending.size(), i, pending[i]->target(), reason);
+    for (PreviousFile& file : previous)
+        file.release();
     return true;
 }

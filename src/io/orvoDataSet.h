@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,7 +52,10 @@ enum DataSetHeaderKey : UINT32 {
     HEADER_BUFFERLENGTH = 1u << 10,
     HEADER_DTYPE = 1u << 11,
     HEADER_NOISETHRESHOLD = 1u << 12,
-    HEADER_ALL_KEYS = (1u << 13) - 1
+    HEADER_ALL_KEYS = (1u << 13) - 1,  // the thirteen keys every header holds
+    // Optional, written after them only for a volume whose orientation is
+    // known; a header without it reads as before.
+    HEADER_ORIENTATION = 1u << 13
 };
 
 // The values a header file holds, field for field as in the volume record.
@@ -70,13 +74,16 @@ struct DataSetHeader {
     UINT32 buffer_length = 0;       // bytes in the ".raw" file
     int dataType = DATRAW_UCHAR;
     int noiseThreshold = 0;         // the eraser noise threshold (slider position)
+    float orientation[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};  // as the record's; all 0: unknown
     UINT32 keysRead = 0;            // DataSetHeaderKey bits of the keys a parse met
 };
 
 // The header values of `data`, with `noiseThreshold` for the last key.
 DataSetHeader makeDataSetHeader(const DCMDataType& data, int noiseThreshold);
 
-// The thirteen header lines in their fixed order, each "Key:value\n". Numbers
+// The thirteen header lines in their fixed order, each "Key:value\n", then,
+// when the orientation is known (not all 0), the line "Orientation:" with its
+// nine values row by row (row direction, column direction, normal). Numbers
 // use the C++ stream's default notation in the classic locale: integers in
 // decimal, floating-point values with at most 6 significant digits
 // (0.48828125 -> "0.488281", 0.000015 -> "1.5e-05").
@@ -88,13 +95,15 @@ std::string formatDataSetHeader(const DataSetHeader& header);
 // the line after the key's colon, split at single blanks: text keys keep the
 // first token only; integers convert like atoi, decimals like atof (classic
 // locale, whatever the process locale); "Dim" and "Space" take three tokens,
-// a missing token reading as empty (0). Later lines override earlier ones;
+// a missing token reading as empty (0); "Orientation" takes nine. Later lines override earlier ones;
 // keys that never occur leave their fields unchanged. Each key met sets its
 // bit in `keysRead`. Any bytes are accepted.
 void parseDataSetHeader(const std::string& text, DataSetHeader* header);
 
 // Copies the fields whose keys `header.keysRead` holds into `data` and
-// `noiseValue` (either may be null); the others stay as they were. A
+// `noiseValue` (either may be null); the others stay as they were, except the
+// orientation, which becomes all 0 (unknown) without its line, so that a record
+// reused from an earlier import does not keep that series' orientation. A
 // "DataType" outside 0..5 is stored as DATRAW_UNKNOWN, since the record's
 // enumeration cannot hold other values.
 void applyDataSetHeader(const DataSetHeader& header, DCMDataType* data, int* noiseValue);
@@ -184,10 +193,25 @@ bool loadDataSet(const DataSetNames& names, LoadedDataSet* out, DataSetError* er
 // Writes the data set of `data` to `names`: the header, the `buffer_length`
 // bytes of `rawData` and, for 8- and 16-bit data, controlVolumeFileBytes()
 // bytes of `controlVolume`. All files are first written to temporary files
-// beside their targets and renamed over them only once every one of them was
-// written completely, so a failure leaves the previous files as they were.
+// beside their targets. Only once every one of them was written completely
+// are the files already there kept aside and the new ones renamed into their
+// places; a failure at any step puts every previous file back (and removes
+// new files that had no previous one), so the previous set survives whole.
+// Should putting a file back fail too, `error` says where it is kept.
 // Refuses (writing nothing) a record without the buffers those lengths need.
 bool saveDataSet(const DataSetNames& names, const DCMDataType& data, int noiseThreshold,
                  DataSetError* error);
+
+// ---------------------------------------------------------------------------
+// Testing
+// ---------------------------------------------------------------------------
+
+// Asked before each file-system call of the writers ("open", "write",
+// "fsync", "close", "link", "rename", "unlink", with the path it works on);
+// answering true makes that call fail as an I/O error would (or with the
+// errno the hook set).
+using DataSetFailureHook = std::function<bool(const char* call, const std::string& path)>;
+// Installs `hook` (an empty one removes it).
+void setDataSetFailureHook(DataSetFailureHook hook);
 
 #endif

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,14 @@ struct PixelFormatSeen {
 
     // True the first time `tag` (Photometric Interpretation, Samples per Pixel,
     // Bits Allocated or Bits Stored) is met.
+    // Raw values of the top-level elements the importer sorts and groups by
+    // (first occurrence only), and where the top-level Pixel Data lies.
+    std::map<uint32_t, std::string> values;
+    bool pixelData = false;
+    bool encapsulated = false;
+    uint64_t pixelOffset = 0;
+    uint64_t pixelLength = 0;
+
     bool firstOf(uint32_t tag)
     {
         const uint32_t bit = tag == 0x00280004u ? 1u : tag == 0x00280100u ? 2u
@@ -175,7 +185,30 @@ struct PixelFormatSeen {
 private:
     uint32_t met = 0;
 };
-const int kMaxNesting = 32;  // deeper sequences are refused rather than recursed into
+const int kMaxNesting = 32;
+
+// Top-level elements whose values the summary keeps.
+bool isSummaryTag(uint32_t tag)
+{
+    switch (tag) {
+    case 0x00080016u:  // SOP Class UID
+    case 0x0008103Eu:  // Series Description
+    case 0x00180050u:  // Slice Thickness
+    case 0x00180088u:  // Spacing Between Slices
+    case 0x0020000Eu:  // Series Instance UID
+    case 0x00200011u:  // Series Number
+    case 0x00200032u:  // Image Position (Patient)
+    case 0x00200037u:  // Image Orientation (Patient)
+    case 0x00280008u:  // Number of Frames
+    case 0x00280010u:  // Rows
+    case 0x00280011u:  // Columns
+    case 0x00280102u:  // High Bit
+    case 0x00280103u:  // Pixel Representation
+        return true;
+    default:
+        return false;
+    }
+}  // deeper sequences are refused rather than recursed into
 
 // Walks data elements from `pos`: up to `end` for a defined length, or up to
 // the item / sequence delimiter `stopTag` for an undefined one (then `pos`
@@ -312,6 +345,19 @@ bool walkElements(FileBytes& f, uint64_t& pos, uint64_t end, bool explicitVR, ui
             if (record && tag == 0x00280101u)
                 seen->bitsStored = value;
         }
+        if (seen != nullptr && pixelData && !seen->pixelData) {
+            seen->pixelData = true;
+            seen->encapsulated = length == kUndefinedLength;
+            seen->pixelOffset = pos;
+            seen->pixelLength = length == kUndefinedLength ? 0 : length;
+        }
+        if (seen != nullptr && !sequence && length <= 1024 && isSummaryTag(tag) &&
+            seen->values.count(tag) == 0) {
+            std::string value(length, '\0');
+            if (length > 0 && !f.read(pos, length, reinterpret_cast<unsigned char*>(&value[0])))
+                return false;
+            seen->values.emplace(tag, value);
+        }
         if (sequence || length == kUndefinedLength) {
             // GDCM asserts on a Pixel Data sequence and, in explicit VR, on an
             // undefined length anywhere but on a sequence, encapsulated Pixel
@@ -440,10 +486,11 @@ bool gdcmCanParseSafely(const std::string& path, std::string& mediaStorage, std:
 // storage class that is no image; such a file is still read by the plain reader
 // (it sorts, and may be the header file that is then refused as no image) but
 // not by the image reader.
-GdcmParse howToParse(const std::string& path)
+namespace {
+
+GdcmParse judge(const std::string& path, std::string& mediaStorage, std::string& transferSyntax,
+                PixelFormatSeen& seen)
 {
-    std::string mediaStorage, transferSyntax;
-    PixelFormatSeen seen;
     if (!gdcmCanParseSafely(path, mediaStorage, transferSyntax, seen))
         return GdcmParse::Unsafe;
     // Without Bits Allocated GDCM's pixel format keeps 8 bits stored in 0
@@ -469,4 +516,110 @@ GdcmParse howToParse(const std::string& path)
             return GdcmParse::PlainOnly;
     }
     return GdcmParse::Full;
+}
+
+// A text value without its padding (trailing spaces and NULs, leading spaces).
+std::string trimmed(const std::string& raw)
+{
+    const size_t end = raw.find_last_not_of(std::string(" \0", 2));
+    if (end == std::string::npos)
+        return std::string();
+    const size_t begin = raw.find_first_not_of(' ');
+    return raw.substr(begin, end + 1 - begin);
+}
+
+// The numbers of a DS or IS value ("1.5\\-2\\3"), up to `max`; stops at the
+// first part that is not a number.
+size_t decimals(const std::string& raw, double* out, size_t max)
+{
+    const std::string text = trimmed(raw);
+    size_t n = 0;
+    size_t at = 0;
+    while (n < max && at <= text.size()) {
+        const size_t next = std::min(text.find('\\', at), text.size());
+        const std::string part = trimmed(text.substr(at, next - at));
+        char* end = nullptr;
+        const double v = std::strtod(part.c_str(), &end);
+        if (part.empty() || end != part.c_str() + part.size())
+            break;
+        out[n++] = v;
+        at = next + 1;
+    }
+    return n;
+}
+
+}  // namespace
+
+GdcmParse howToParse(const std::string& path)
+{
+    std::string mediaStorage, transferSyntax;
+    PixelFormatSeen seen;
+    return judge(path, mediaStorage, transferSyntax, seen);
+}
+
+GdcmParse summariseDicomFile(const std::string& path, DicomFileSummary* summary)
+{
+    std::string mediaStorage, transferSyntax;
+    PixelFormatSeen seen;
+    const GdcmParse how = judge(path, mediaStorage, transferSyntax, seen);
+    if (summary == nullptr)
+        return how;
+    DicomFileSummary& s = *summary;
+    s = DicomFileSummary();
+    s.parse = how;
+    if (how == GdcmParse::Unsafe)
+        return how;
+    auto value = [&](uint32_t tag) -> const std::string* {
+        auto it = seen.values.find(tag);
+        return it == seen.values.end() ? nullptr : &it->second;
+    };
+    auto unsignedShort = [&](uint32_t tag, uint32_t* out) {
+        const std::string* v = value(tag);
+        if (v == nullptr || v->size() < 2)
+            return false;
+        *out = le16(reinterpret_cast<const unsigned char*>(v->data()));
+        return true;
+    };
+    s.transferSyntax = transferSyntax;
+    s.mediaStorage = mediaStorage;
+    if (s.mediaStorage.empty() && value(0x00080016u))
+        s.mediaStorage = trimmed(*value(0x00080016u));
+    if (const std::string* v = value(0x0020000Eu))
+        s.seriesUID = trimmed(*v);
+    if (const std::string* v = value(0x0008103Eu))
+        s.seriesDescription = trimmed(*v);
+    double number = 0;
+    if (const std::string* v = value(0x00200011u))
+        if (decimals(*v, &number, 1) == 1 && number >= -2147483648.0 && number <= 2147483647.0) {
+            s.hasSeriesNumber = true;
+            s.seriesNumber = static_cast<int32_t>(number);
+        }
+    if (const std::string* v = value(0x00200032u))
+        s.hasPosition = decimals(*v, s.position, 3) == 3;
+    if (const std::string* v = value(0x00200037u))
+        s.hasOrientation = decimals(*v, s.orientation, 6) == 6;
+    double thickness = 0, between = 0;
+    if (const std::string* v = value(0x00180050u))
+        s.hasSliceThickness = decimals(*v, &thickness, 1) == 1;
+    s.sliceThickness = thickness;
+    if (const std::string* v = value(0x00180088u))
+        s.hasSpacingBetweenSlices = decimals(*v, &between, 1) == 1;
+    s.spacingBetweenSlices = between;
+    if (const std::string* v = value(0x00280008u)) {
+        double frames = 0;
+        s.hasFrames = decimals(*v, &frames, 1) == 1;
+        s.frames = s.hasFrames ? static_cast<long>(std::max(-1.0, std::min(frames, 2147483647.0))) : 1;
+    }
+    unsignedShort(0x00280010u, &s.rows);
+    unsignedShort(0x00280011u, &s.columns);
+    unsignedShort(0x00280102u, &s.highBit);
+    unsignedShort(0x00280103u, &s.pixelRepresentation);
+    s.samplesPerPixel = seen.samplesPerPixel;
+    s.bitsAllocated = seen.bitsAllocated;
+    s.bitsStored = seen.bitsStored;
+    s.hasPixelData = seen.pixelData;
+    s.encapsulated = seen.encapsulated;
+    s.pixelOffset = seen.pixelOffset;
+    s.pixelLength = seen.pixelLength;
+    return how;
 }

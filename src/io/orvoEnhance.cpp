@@ -62,12 +62,11 @@ void storeWord(char* p, T w)
     std::memcpy(p, &w, sizeof w);
 }
 
-// Counts of every value of T over `voxels` words of `raw`; with a `table`,
-// each word is also replaced by its entry in the same pass (counted before).
-// Neighbouring words go to two partial tables, so that the long runs of one
-// value (the background) do not make every count wait on the one before.
+// Counts of every value of T over `voxels` words of `raw`. Neighbouring words
+// go to two partial tables, so that the long runs of one value (the
+// background) do not make every count wait on the one before.
 template <typename T>
-std::vector<UINT32> countWords(char* raw, size_t voxels, const T* table = nullptr)
+std::vector<UINT32> countWords(const char* raw, size_t voxels)
 {
     constexpr size_t VALUES = size_t(1) << (8 * sizeof(T));
     std::vector<UINT32> counts(2 * VALUES, 0);
@@ -75,27 +74,14 @@ std::vector<UINT32> countWords(char* raw, size_t voxels, const T* table = nullpt
     UINT32* odd = even + VALUES;
     size_t i = 0;
     for (; i + 4 <= voxels; i += 4) {
-        char* p = raw + i * sizeof(T);
-        const T w0 = loadWord<T>(p), w1 = loadWord<T>(p + sizeof(T));
-        const T w2 = loadWord<T>(p + 2 * sizeof(T)), w3 = loadWord<T>(p + 3 * sizeof(T));
-        ++even[w0];
-        ++odd[w1];
-        ++even[w2];
-        ++odd[w3];
-        if (table) {
-            storeWord<T>(p, table[w0]);
-            storeWord<T>(p + sizeof(T), table[w1]);
-            storeWord<T>(p + 2 * sizeof(T), table[w2]);
-            storeWord<T>(p + 3 * sizeof(T), table[w3]);
-        }
+        const char* p = raw + i * sizeof(T);
+        ++even[loadWord<T>(p)];
+        ++odd[loadWord<T>(p + sizeof(T))];
+        ++even[loadWord<T>(p + 2 * sizeof(T))];
+        ++odd[loadWord<T>(p + 3 * sizeof(T))];
     }
-    for (; i < voxels; ++i) {
-        char* p = raw + i * sizeof(T);
-        const T w = loadWord<T>(p);
-        ++even[w];
-        if (table)
-            storeWord<T>(p, table[w]);
-    }
+    for (; i < voxels; ++i)
+        ++even[loadWord<T>(raw + i * sizeof(T))];
     for (size_t v = 0; v < VALUES; ++v)
         even[v] += odd[v];
     counts.resize(VALUES);
@@ -123,9 +109,21 @@ std::vector<T> levelOutputs(const std::vector<UINT32>& histogram, UINT32 voxels,
 
 // Equalisation of 8- or 16-bit words over the range [umin, umax], which the
 // caller guarantees to lie within T and to cover every voxel.
+// Maps every voxel of `voxels` words through `table` (one entry per word value).
+template <typename T, typename Table>
+void mapWords(char* raw, size_t voxels, const Table& table)
+{
+    for (size_t i = 0; i < voxels; ++i) {
+        char* p = raw + i * sizeof(T);
+        storeWord<T>(p, static_cast<T>(table[loadWord<T>(p)]));
+    }
+}
+
+// `pending`, when not empty, is the rescale still to be applied to the words
+// (one entry per word value): the voxels then go through both tables in one pass.
 template <typename T>
 void equalizeWords(char* raw, UINT32 voxels, FLOAT64 umin, FLOAT64 umax, FLOAT32 maxValue,
-                   const std::vector<UINT32>& known)
+                   const std::vector<UINT32>& known, const std::vector<UINT16>& pending)
 {
     constexpr size_t VALUES = size_t(1) << (8 * sizeof(T));
     constexpr T TOP = static_cast<T>(VALUES - 1);
@@ -149,15 +147,22 @@ void equalizeWords(char* raw, UINT32 voxels, FLOAT64 umin, FLOAT64 umax, FLOAT32
     std::vector<T> map(VALUES);
     for (size_t v = 0; v < VALUES; ++v)
         map[v] = outputs[levelOf(v)];
-
-    for (size_t i = 0; i < voxels; ++i) {
-        char* p = raw + i * sizeof(T);
-        storeWord<T>(p, map[loadWord<T>(p)]);
+    if (pending.size() == VALUES) {
+        std::vector<T> both(VALUES);
+        for (size_t v = 0; v < VALUES; ++v)
+            both[v] = map[pending[v]];
+        map.swap(both);
     }
+    mapWords<T>(raw, voxels, map);
 }
 
 // Rescale of 8-bit volumes; [vmin, vmax] is widened to every written value.
-void rescaleBytes(DCMDataType* data, FLOAT64* vmin, FLOAT64* vmax, std::vector<UINT32>* written)
+// The rescale of 8- and 16-bit words is not written to the voxels here: its
+// table goes to `pending`, and the equalisation applies it together with its
+// own table in one pass. `known`, when it holds a count per word value of the
+// voxels as they stand, spares the counting pass.
+void rescaleBytes(DCMDataType* data, FLOAT64* vmin, FLOAT64* vmax, std::vector<UINT32>* written,
+                  std::vector<UINT16>* pending, const std::vector<UINT32>& known)
 {
     const UINT8 mask = highByteMask(data->bits_allocated, data->bits_stored);
     UINT8 table[256];
@@ -166,7 +171,9 @@ void rescaleBytes(DCMDataType* data, FLOAT64* vmin, FLOAT64* vmax, std::vector<U
         table[b] = truncateAndWrap<UINT8>(value);
     }
 
-    const std::vector<UINT32> counts = countWords<UINT8>(data->rawData, data->buffer_length, table);
+    const std::vector<UINT32> counts =
+        known.size() == 256 ? known : countWords<UINT8>(data->rawData, data->buffer_length);
+    pending->assign(table, table + 256);
     written->assign(256, 0);
     for (unsigned b = 0; b < 256; ++b)
         if (counts[b] > 0) {
@@ -179,7 +186,8 @@ void rescaleBytes(DCMDataType* data, FLOAT64* vmin, FLOAT64* vmax, std::vector<U
 // Rescale of 16-bit volumes with two bytes a voxel: each voxel is rewritten
 // in its own place as a native 16-bit word.
 void rescaleWordPairs(DCMDataType* data, UINT8 mask, FLOAT64* vmin, FLOAT64* vmax,
-                      std::vector<UINT32>* written)
+                      std::vector<UINT32>* written, std::vector<UINT16>* pending,
+                      const std::vector<UINT32>& known)
 {
     // High Bit 8 or more: the second byte of a voxel is the high one.
     const bool littleEndian = data->highbit >= 8;
@@ -196,7 +204,7 @@ void rescaleWordPairs(DCMDataType* data, UINT8 mask, FLOAT64* vmin, FLOAT64* vma
     }
 
     const size_t voxels = data->buffer_length / 2;  // an odd last byte belongs to no voxel
-    const std::vector<UINT32> counts = countWords<UINT16>(data->rawData, voxels, table.data());
+    const std::vector<UINT32> counts = known.size() == 65536 ? known : countWords<UINT16>(data->rawData, voxels);
     written->assign(65536, 0);
     for (UINT32 key = 0; key < 65536; ++key)
         if (counts[key] > 0) {
@@ -204,6 +212,7 @@ void rescaleWordPairs(DCMDataType* data, UINT8 mask, FLOAT64* vmin, FLOAT64* vma
             *vmax = std::max<FLOAT64>(*vmax, table[key]);
             *vmin = std::min<FLOAT64>(*vmin, table[key]);
         }
+    pending->swap(table);
 }
 
 // Rescale of 16-bit volumes with 9..15 bits allocated: one byte a voxel,
@@ -249,32 +258,40 @@ bool usableRange(FLOAT64 umin, FLOAT64 umax, FLOAT64 top)
 
 }  // namespace
 
-Enhance::Enhance(DCMDataType* data)
+Enhance::Enhance(DCMDataType* data) : Enhance(data, std::vector<UINT32>()) {}
+
+Enhance::Enhance(DCMDataType* data, const std::vector<UINT32>& wordCounts)
 {
     // Top below bottom stands for "no range": a step that produces none (a
     // refused size, a float volume) leaves the equalisation nothing to do.
     FLOAT64 vmin = 1.0, vmax = 0.0;
-    // Counts of the words the rescale wrote, which spare the equalisation a pass.
+    // Counts of the words the rescale gives, which spare the equalisation a
+    // pass, and the rescale table it applies with its own.
     std::vector<UINT32> written;
-    RescalePixelData(data, &vmin, &vmax, &written);
-    EqualizeHistogram(data, vmin, vmax, written);
+    std::vector<UINT16> pending;
+    RescalePixelData(data, &vmin, &vmax, &written, &pending, wordCounts);
+    EqualizeHistogram(data, vmin, vmax, written, pending);
 }
 
 Enhance::~Enhance() {}
 
-void Enhance::RescalePixelData(DCMDataType* data, FLOAT64* vmin, FLOAT64* vmax, std::vector<UINT32>* written)
+void Enhance::RescalePixelData(DCMDataType* data, FLOAT64* vmin, FLOAT64* vmax, std::vector<UINT32>* written,
+                               std::vector<UINT16>* pending, const std::vector<UINT32>& wordCounts)
 {
     std::vector<UINT32> unused;
     if (written == nullptr)
         written = &unused;
     written->clear();
+    std::vector<UINT16> applyNow;
+    std::vector<UINT16>* table = pending != nullptr ? pending : &applyNow;
+    table->clear();
     if (data == nullptr || data->rawData == nullptr)
         return;
     switch (data->dtype) {
     case DATRAW_UCHAR:
         *vmin = std::ldexp(1.0, data->bits_stored) - 1.0;
         *vmax = 0.0;
-        rescaleBytes(data, vmin, vmax, written);
+        rescaleBytes(data, vmin, vmax, written, table, wordCounts);
         break;
     case DATRAW_USHORT: {
         if (data->bits_allocated > 16 || data->bits_allocated <= 8) {
@@ -285,7 +302,7 @@ void Enhance::RescalePixelData(DCMDataType* data, FLOAT64* vmin, FLOAT64* vmax, 
         *vmin = static_cast<FLOAT32>(std::ldexp(1.0, data->bits_stored) - 1.0);
         *vmax = 0.0;
         if (data->bits_allocated / 8 == 2)
-            rescaleWordPairs(data, mask, vmin, vmax, written);
+            rescaleWordPairs(data, mask, vmin, vmax, written, table, wordCounts);
         else
             rescaleSingleBytes(data, mask, vmin, vmax);
         break;
@@ -296,19 +313,26 @@ void Enhance::RescalePixelData(DCMDataType* data, FLOAT64* vmin, FLOAT64* vmax, 
     default:
         break;
     }
+    // A caller that does not take the table over gets the rescale applied here.
+    if (pending == nullptr && !applyNow.empty()) {
+        if (data->dtype == DATRAW_UCHAR)
+            mapWords<UINT8>(data->rawData, data->buffer_length, applyNow);
+        else
+            mapWords<UINT16>(data->rawData, data->buffer_length / 2, applyNow);
+    }
 }
 
 void Enhance::EqualizeHistogram(DCMDataType* data, FLOAT64 umin, FLOAT64 umax,
-                                const std::vector<UINT32>& counts)
+                                const std::vector<UINT32>& counts, const std::vector<UINT16>& pending)
 {
     if (data == nullptr || data->rawData == nullptr)
         return;
     switch (data->dtype) {
     case DATRAW_UCHAR:
-        EqualizeHistogram8(data, umin, umax, counts);
+        EqualizeHistogram8(data, umin, umax, counts, pending);
         break;
     case DATRAW_USHORT:
-        EqualizeHistogram16(data, umin, umax, counts);
+        EqualizeHistogram16(data, umin, umax, counts, pending);
         break;
     case DATRAW_UINT:
         EqualizeHistogram32(data, umin, umax);
@@ -319,22 +343,26 @@ void Enhance::EqualizeHistogram(DCMDataType* data, FLOAT64 umin, FLOAT64 umax,
 }
 
 bool Enhance::EqualizeHistogram8(DCMDataType* data, FLOAT64 umin, FLOAT64 umax,
-                                 const std::vector<UINT32>& counts)
+                                 const std::vector<UINT32>& counts, const std::vector<UINT16>& pending)
 {
     const UINT32 voxels = data->buffer_length;
     if (voxels > 0 && usableRange(umin, umax, 255.0))
-        equalizeWords<UINT8>(data->rawData, voxels, umin, umax, 255.0f, counts);
+        equalizeWords<UINT8>(data->rawData, voxels, umin, umax, 255.0f, counts, pending);
+    else if (pending.size() == 256)
+        mapWords<UINT8>(data->rawData, voxels, pending);  // the rescale alone
     return true;
 }
 
 bool Enhance::EqualizeHistogram16(DCMDataType* data, FLOAT64 umin, FLOAT64 umax,
-                                  const std::vector<UINT32>& counts)
+                                  const std::vector<UINT32>& counts, const std::vector<UINT16>& pending)
 {
     const UINT32 voxels = data->buffer_length / 2;
     // The output spans the allocated bits, not the stored ones.
     const FLOAT32 maxValue = static_cast<FLOAT32>(std::ldexp(1.0, data->bits_allocated) - 1.0);
     if (voxels > 0 && usableRange(umin, umax, 65535.0))
-        equalizeWords<UINT16>(data->rawData, voxels, umin, umax, maxValue, counts);
+        equalizeWords<UINT16>(data->rawData, voxels, umin, umax, maxValue, counts, pending);
+    else if (pending.size() == 65536)
+        mapWords<UINT16>(data->rawData, voxels, pending);  // the rescale alone
     return true;
 }
 

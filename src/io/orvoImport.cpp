@@ -3,17 +3,20 @@
 #include "orvoDicomCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <limits>
 #include <new>
 #include <numeric>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -36,6 +39,7 @@ const gdcm::Tag kSharedFunctionalGroups(0x5200, 0x9229);    // Shared Functional
 const gdcm::Tag kPerFrameFunctionalGroups(0x5200, 0x9230);  // Per-frame Functional Groups Sequence
 const gdcm::Tag kPixelMeasures(0x0028, 0x9110);             // Pixel Measures Sequence
 const gdcm::Tag kPixelValueTransformation(0x0028, 0x9145);  // Pixel Value Transformation Sequence
+const gdcm::Tag kPlanePosition(0x0020, 0x9113);             // Plane Position Sequence
 
 // The one place where the importer's failures reach standard error.
 void reportImportFailure(const std::string& line)
@@ -76,11 +80,16 @@ const gdcm::DataSet* firstItemOf(const gdcm::DataSet& ds, const gdcm::Tag& tag)
 // What sortFunc compares, taken from one data set.
 // A file lacking an element sorts after the files that carry it, so that a
 // DICOMDIR or another non-image file does not take the place of the first slice.
+// Positions closer than this along the slice normal lie in one plane (mm).
+const double SAME_PLANE_MM = 1e-4;
+
 struct SortKey {
     int32_t seriesNumber = std::numeric_limits<int32_t>::max();
     double position[3] = {std::numeric_limits<double>::infinity(),
                           std::numeric_limits<double>::infinity(),
                           std::numeric_limits<double>::infinity()};  // patient mm
+    // Position along the slice normal (mm), NaN when unknown; see stackAxis.
+    double along = std::numeric_limits<double>::quiet_NaN();
 };
 
 SortKey sortKeyOf(const gdcm::DataSet& ds)
@@ -101,24 +110,39 @@ bool sortsBefore(const SortKey& a, const SortKey& b)
 {
     if (a.seriesNumber < b.seriesNumber)
         return true;
+    // Positions the normal does not tell apart (a stack that is no stack)
+    // fall back to comparing x, then y, then z.
+    if (!std::isnan(a.along) && !std::isnan(b.along) && std::fabs(a.along - b.along) > SAME_PLANE_MM)
+        return a.along < b.along;
     return std::lexicographical_compare(a.position, a.position + 3, b.position, b.position + 3);
 }
 
-
-// The sort key of `path` from a parse that stops before the pixel data; false
-// when the file cannot be parsed that far.
-bool readSortKey(const std::string& path, SortKey& key)
+// The direction slices are stacked along, for sorting: the slice normal (row x
+// column of Image Orientation (Patient)) turned so that its dominant component
+// is positive. Along an axis-aligned normal this orders positions exactly as
+// comparing them x, then y, then z does; for an oblique stack it keeps that
+// order along the dominant axis, where comparing a minor coordinate first
+// could run the stack backwards (and the reorientation would then mirror it).
+// False when the orientation gives no normal.
+bool stackAxis(const double orientation[6], double axis[3])
 {
-    if (howToParse(path) == GdcmParse::Unsafe)
+    const double* r = orientation;
+    const double* c = orientation + 3;
+    axis[0] = r[1] * c[2] - r[2] * c[1];
+    axis[1] = r[2] * c[0] - r[0] * c[2];
+    axis[2] = r[0] * c[1] - r[1] * c[0];
+    int dominant = 0;
+    for (int i = 1; i < 3; ++i)
+        if (std::fabs(axis[i]) > std::fabs(axis[dominant]))
+            dominant = i;
+    if (!(std::fabs(axis[dominant]) > 1e-6))
         return false;
-    gdcm::Reader reader;
-    reader.SetFileName(path.c_str());
-    std::set<gdcm::Tag> skip;
-    if (!reader.ReadUpToTag(gdcm::Tag(0x7fe0, 0x0010), skip))  // Pixel Data
-        return false;
-    key = sortKeyOf(reader.GetFile().GetDataSet());
+    if (axis[dominant] < 0)
+        for (int i = 0; i < 3; ++i)
+            axis[i] = -axis[i];
     return true;
 }
+
 
 // Bytes per element of rawData for each storage type.
 size_t elementSize(DataType dtype)
@@ -200,6 +224,98 @@ void preferHugePages(void* buffer, size_t bytes)
     (void)buffer;
     (void)bytes;
 #endif
+}
+
+// Zeroes `bytes` at `buffer`, writing only the pages that are not zero yet. A
+// fresh large allocation comes from the kernel as shared zero pages; writing
+// zeros over them would make the kernel clear and back every page at once,
+// the largest cost of a large import.
+void zeroFill(UINT8* buffer, size_t bytes)
+{
+    static const UINT8 zeros[4096] = {};
+    for (size_t at = 0; at < bytes; at += sizeof zeros) {
+        const size_t n = std::min(sizeof zeros, bytes - at);
+        if (std::memcmp(buffer + at, zeros, n) != 0)
+            std::memset(buffer + at, 0, n);
+    }
+}
+
+// What GDCM's decoder does to native 16-bit words with fewer bits stored
+// than allocated (High Bit at the top of the stored bits): clears the unused
+// high bits, or fills them with the sign bit of signed data.
+void clearUnusedBits16(char* words, size_t count, uint32_t bitsStored, bool isSigned)
+{
+    if (bitsStored == 0 || bitsStored >= 16)
+        return;
+    const uint16_t keep = static_cast<uint16_t>(0xFFFFu >> (16 - bitsStored));
+    const uint16_t sign = static_cast<uint16_t>(1u << (bitsStored - 1));
+    const uint16_t fill = static_cast<uint16_t>(~keep);
+    for (size_t i = 0; i < count; ++i) {
+        uint16_t w;
+        std::memcpy(&w, words + 2 * i, 2);
+        w = (isSigned && (w & sign)) ? static_cast<uint16_t>(w | fill) : static_cast<uint16_t>(w & keep);
+        std::memcpy(words + 2 * i, &w, 2);
+    }
+}
+
+// Reads `bytes` at `offset` of the file into `out`; false when the file has fewer.
+bool readFileRange(const std::string& path, uint64_t offset, char* out, uint64_t bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    uint64_t done = 0;
+    while (done < bytes) {
+        const ssize_t n = ::pread(fd, out + done, static_cast<size_t>(bytes - done),
+                                  static_cast<off_t>(offset + done));
+        if (n <= 0)
+            break;
+        done += static_cast<uint64_t>(n);
+    }
+    ::close(fd);
+    return done == bytes;
+}
+
+// Adds the words of `bytes` at `p` to `counts` (one count per value of T,
+// twice: the second half takes every other word, so that runs of one value
+// do not make each count wait on the one before).
+template <typename T>
+void countWordsInto(std::vector<UINT32>& counts, const char* p, size_t bytes)
+{
+    constexpr size_t VALUES = size_t(1) << (8 * sizeof(T));
+    UINT32* even = counts.data();
+    UINT32* odd = even + VALUES;
+    const size_t words = bytes / sizeof(T);
+    size_t i = 0;
+    for (; i + 2 <= words; i += 2) {
+        T a, b;
+        std::memcpy(&a, p + i * sizeof(T), sizeof(T));
+        std::memcpy(&b, p + (i + 1) * sizeof(T), sizeof(T));
+        ++even[a];
+        ++odd[b];
+    }
+    for (; i < words; ++i) {
+        T a;
+        std::memcpy(&a, p + i * sizeof(T), sizeof(T));
+        ++even[a];
+    }
+}
+
+// Folds the two halves of a table of countWordsInto into one.
+void foldCounts(std::vector<UINT32>& counts)
+{
+    const size_t values = counts.size() / 2;
+    for (size_t v = 0; v < values; ++v)
+        counts[v] += counts[values + v];
+    counts.resize(values);
+}
+
+// The median of `values` (the mean of the middle two for an even count).
+float medianOf(std::vector<float> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // Dominant component of a 3-vector: 0 or 1 only when strictly larger in
@@ -302,6 +418,168 @@ void clearRecord(DCMDataType* data)
 }  // namespace
 
 // =============================================================================
+// Buffers
+// =============================================================================
+
+bool allocateVolumeBuffers(DCMDataType* data, UINT32 bytes, size_t bytesPerVoxel)
+{
+    const size_t controlBytes = static_cast<size_t>(bytes / bytesPerVoxel * 4);
+    data->buffer_length = bytes;
+    data->rawData = new (std::nothrow) char[bytes];
+    data->controlVolume = new (std::nothrow) UINT8[controlBytes];
+    if (data->rawData == nullptr || data->controlVolume == nullptr) {
+        delete[] data->rawData;
+        delete[] data->controlVolume;
+        data->rawData = nullptr;
+        data->controlVolume = nullptr;
+        data->buffer_length = 0;
+        return false;
+    }
+    preferHugePages(data->rawData, bytes);
+    // Huge pages here too: untouched, they all read as one shared zero page,
+    // so the check below stays in the cache.
+    preferHugePages(data->controlVolume, controlBytes);
+    zeroFill(data->controlVolume, controlBytes);  // a fresh import has no marks
+    return true;
+}
+
+// =============================================================================
+// Checks of a chosen file
+// =============================================================================
+
+namespace {
+
+// The first value of a US element, or `absent` when the element is missing or
+// too short to hold one (a damaged file must not be read past its value).
+unsigned readUnsignedShort(const gdcm::DataSet& ds, const gdcm::Tag& tag, unsigned absent)
+{
+    if (!ds.FindDataElement(tag))
+        return absent;
+    const gdcm::ByteValue* value = ds.GetDataElement(tag).GetByteValue();
+    if (!value || value->GetLength() < sizeof(uint16_t))
+        return absent;
+    uint16_t number;
+    std::memcpy(&number, value->GetPointer(), sizeof number);
+    return number;
+}
+
+// The value of an IS element, or `absent` when it is missing, empty or not a number.
+long readIntegerString(const gdcm::DataSet& ds, const gdcm::Tag& tag, long absent)
+{
+    if (!ds.FindDataElement(tag))
+        return absent;
+    const gdcm::ByteValue* value = ds.GetDataElement(tag).GetByteValue();
+    if (!value || value->GetLength() == 0)
+        return absent;
+    const std::string text(value->GetPointer(), value->GetLength());
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    return end == text.c_str() ? absent : number;
+}
+
+}  // namespace
+
+bool canReadDicomFile(const std::string& path)
+{
+    if (howToParse(path) == GdcmParse::Unsafe)
+        return false;
+    gdcm::Reader reader;
+    reader.SetFileName(path.c_str());
+    return reader.Read();
+}
+
+int dicomImageDimensions(const std::string& path)
+{
+    gdcm::Reader reader;
+    reader.SetFileName(path.c_str());
+    if (howToParse(path) == GdcmParse::Unsafe || !reader.Read()) {
+        std::cout << "Passo 3" << std::endl;
+        return 0;
+    }
+    gdcm::MediaStorage storage;
+    storage.SetFromFile(reader.GetFile());
+    if (storage.IsUndefined()) {
+        std::cout << "Passo 4" << std::endl;
+        return 0;
+    }
+
+    const gdcm::DataSet& ds = reader.GetFile().GetDataSet();
+    const unsigned rows = readUnsignedShort(ds, gdcm::Tag(0x0028, 0x0010), 0);     // Rows
+    const unsigned columns = readUnsignedShort(ds, gdcm::Tag(0x0028, 0x0011), 0);  // Columns
+    const long frames = readIntegerString(ds, gdcm::Tag(0x0028, 0x0008), 1);       // Number of Frames
+
+    if (rows > 1 && columns > 1 && frames > 1)
+        return 3;
+    if (rows > 1 && columns > 1)
+        return 2;
+    if (rows > 1 || columns > 1)
+        return 1;
+    return 0;
+}
+
+// =============================================================================
+// Folder scan
+// =============================================================================
+
+DicomFolder scanDICOMDirectory(const std::string& path, const ImportProgress& progress)
+{
+    DicomFolder folder;
+    folder.path = path;
+    gdcm::Directory dir;
+    dir.Load(path, false);
+    const gdcm::Directory::FilenamesType& listed = dir.GetFilenames();
+    folder.listed = listed.size();
+    if (listed.empty()) {
+        reportImportFailure("Import::Import() " + path + " does not exist on the system!");
+        return folder;
+    }
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const std::string& name = listed[i];
+        DicomFileSummary summary;
+        if (summariseDicomFile(name, &summary) == GdcmParse::Unsafe)
+            reportImportFailure("Import::Import() " + name + " cannot be read as DICOM; skipped");
+        else if (!summary.hasPixelData || summary.rows == 0 || summary.columns == 0)
+            reportImportFailure("Import::Import() " + name + " is no DICOM image; skipped");
+        else {
+            folder.files.push_back(name);
+            folder.summaries.push_back(std::move(summary));
+        }
+        if (progress && !progress(i + 1, listed.size())) {
+            folder.cancelled = true;
+            folder.files.clear();
+            folder.summaries.clear();
+            return folder;
+        }
+    }
+    for (size_t i = 0; i < folder.files.size(); ++i) {
+        const DicomFileSummary& s = folder.summaries[i];
+        auto same = [&s](const DicomSeriesInfo& info) { return info.uid == s.seriesUID; };
+        auto it = std::find_if(folder.series.begin(), folder.series.end(), same);
+        if (it == folder.series.end()) {
+            DicomSeriesInfo info;
+            info.uid = s.seriesUID;
+            info.hasNumber = s.hasSeriesNumber;
+            info.number = s.seriesNumber;
+            info.description = s.seriesDescription;
+            info.columns = s.columns;
+            info.rows = s.rows;
+            folder.series.push_back(info);
+            it = folder.series.end() - 1;
+        }
+        it->files.push_back(i);
+    }
+    std::stable_sort(folder.series.begin(), folder.series.end(),
+                     [](const DicomSeriesInfo& a, const DicomSeriesInfo& b) {
+                         if (a.hasNumber != b.hasNumber)
+                             return a.hasNumber;
+                         if (a.number != b.number)
+                             return a.number < b.number;
+                         return a.uid < b.uid;
+                     });
+    return folder;
+}
+
+// =============================================================================
 // Parse cache
 // =============================================================================
 
@@ -357,66 +635,22 @@ Import::Import(std::string path) : parsed(std::make_unique<ParsedSeries>())
     DCMDataType* data = &dcmData;
 
     if (gdcm::System::FileIsDirectory(path.c_str())) {
-        gdcm::Directory dir;
-        dir.Load(path, false);
-        const gdcm::Directory::FilenamesType& listed = dir.GetFilenames();
-        if (listed.empty()) {
-            reportImportFailure("Import::Import() " + path + " does not exist on the system!");
-        } else if (listed.size() > std::numeric_limits<UINT16>::max()) {
-            reportImportFailure("Import::Import() " + path + " holds more than " +
-                                std::to_string(std::numeric_limits<UINT16>::max()) +
-                                " files; nothing imported");
-        } else {
-            data->nfiles = static_cast<UINT16>(listed.size());
-
-            // GDCM's sorter parses every file whole and fails on the first one it
-            // cannot read. Here the sort keys come from a parse that stops at the
-            // pixel data, and each file is parsed whole once, when its pixels are
-            // copied; a file that fails only then ends the import the same way,
-            // with the record back at zero size.
-            auto unreadable = [&](const std::string& name) {
-                reportImportFailure("Import::Import() Could not read DICOM file " + name +
-                                    "; nothing imported");
-                clearRecord(data);
-            };
-            std::vector<SortKey> keys;
-            keys.reserve(listed.size());
-            bool allParsed = true;
-            for (const std::string& name : listed) {
-                SortKey key;
-                if (!readSortKey(name, key)) {
-                    unreadable(name);
-                    allParsed = false;
-                    break;
-                }
-                keys.push_back(key);
-            }
-
-            if (allParsed) {
-                std::vector<size_t> order(listed.size());
-                std::iota(order.begin(), order.end(), size_t(0));
-                std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) {
-                    return sortsBefore(keys[a], keys[b]);
-                });
-                if (!parsed->get(listed[order[0]]).isDicom)
-                    unreadable(listed[order[0]]);
-                else if (ReadImageMetadata(listed[order[0]], data)) {
-                    for (size_t i = 0; i < order.size(); ++i) {
-                        const std::string& name = listed[order[i]];
-                        if (!parsed->get(name).isDicom) {
-                            unreadable(name);
-                            break;
-                        }
-                        ReadImageData(name, data, static_cast<int>(i));
-                        parsed->release(name);
-                    }
-                }
-            }
+        const DicomFolder folder = scanDICOMDirectory(path);
+        if (!folder.series.empty()) {
+            if (folder.series.size() > 1)
+                reportImportFailure("Import::Import() " + path + " holds " +
+                                    std::to_string(folder.series.size()) +
+                                    " series; the first is imported");
+            ImportSeries(folder, 0, ImportProgress());
         }
     } else {
         data->nfiles = 1;
-        ReadImageMetadata(path, data);
-        ReadImageData(path, data, 0);
+        if (ReadImageMetadata(path, data)) {
+            ReadImageData(path, data, 0);
+            SetFrameSpacing(path, data);
+        } else {
+            ReadImageData(path, data, 0);
+        }
     }
 
     if (data->nfiles != 0)
@@ -426,6 +660,119 @@ Import::Import(std::string path) : parsed(std::make_unique<ParsedSeries>())
 
     parsed.reset();
 }
+
+Import::Import(const DicomFolder& folder, size_t series, const ImportProgress& progress)
+    : parsed(std::make_unique<ParsedSeries>())
+{
+    if (series < folder.series.size())
+        ImportSeries(folder, series, progress);
+    if (dcmData.nfiles != 0)
+        ReorientImageVolume(&dcmData);
+    else if (!cancelled)
+        reportImportFailure("Import::Import() No Dicom files or DICOMDIR were found: " + folder.path);
+    parsed.reset();
+}
+
+void Import::ImportSeries(const DicomFolder& folder, size_t series, const ImportProgress& progress)
+{
+    DCMDataType* data = &dcmData;
+    const std::vector<size_t>& members = folder.series[series].files;
+    if (members.empty() || members.size() > std::numeric_limits<UINT16>::max()) {
+        if (!members.empty())
+            reportImportFailure("Import::Import() " + folder.path + ": too many files in one series");
+        return;
+    }
+    data->nfiles = static_cast<UINT16>(members.size());
+
+    // Slice order from the keys of the header walk; a stable sort keeps the
+    // listing order among equal keys.
+    std::vector<SortKey> keys(members.size());
+    double axis[3] = {0, 0, 0};
+    const DicomFileSummary& listedFirst = folder.summaries[members[0]];
+    const bool haveAxis = listedFirst.hasOrientation && stackAxis(listedFirst.orientation, axis);
+    for (size_t i = 0; i < members.size(); ++i) {
+        const DicomFileSummary& s = folder.summaries[members[i]];
+        if (s.hasSeriesNumber)
+            keys[i].seriesNumber = s.seriesNumber;
+        if (s.hasPosition) {
+            std::copy(s.position, s.position + 3, keys[i].position);
+            if (haveAxis)
+                keys[i].along = s.position[0] * axis[0] + s.position[1] * axis[1] + s.position[2] * axis[2];
+        }
+    }
+    std::vector<size_t> order(members.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](size_t a, size_t b) { return sortsBefore(keys[a], keys[b]); });
+
+    const std::string& first = folder.files[members[order[0]]];
+    if (!parsed->get(first).isDicom) {
+        reportImportFailure("Import::Import() Could not read DICOM file " + first + "; nothing imported");
+        clearRecord(data);
+        return;
+    }
+    if (!ReadImageMetadata(first, data))
+        return;
+    // Each slot's words are counted while they are still in the cache, for
+    // the enhancement.
+    const uint64_t slotBytes = data->buffer_length / data->nfiles;
+    const bool count = data->dtype == DATRAW_UCHAR || (data->dtype == DATRAW_USHORT && slotBytes % 2 == 0);
+    if (count)
+        wordCounts.assign(data->dtype == DATRAW_UCHAR ? 2 * 256 : 2 * 65536, 0);
+    // When every slot holds one slice, the reorientation's voxel moves are
+    // made slice by slice as each is read (while it is in the cache): the
+    // slice order is reversed by choosing the slot, rows and columns inside it.
+    float turned[3][3];
+    std::memcpy(turned, data->orientation, sizeof turned);
+    const bool flipX = makeDominantPositive(turned[0]);
+    const bool flipY = makeDominantPositive(turned[1]);
+    crossProduct(turned[0], turned[1], turned[2]);
+    const bool flipZ = makeDominantPositive(turned[2]);
+    const size_t esize = elementSize(data->dtype);
+    const size_t nx = data->dim[0], ny = data->dim[1];
+    slotsOriented = (data->dtype == DATRAW_UCHAR || data->dtype == DATRAW_USHORT) &&
+                    data->dim[2] == data->nfiles && uint64_t(nx) * ny * esize == slotBytes;
+    std::vector<char> work(slotsOriented && flipY ? nx * esize : 0);
+    for (size_t i = 0; i < order.size(); ++i) {
+        const size_t index = members[order[i]];
+        const size_t position = slotsOriented && flipZ ? order.size() - 1 - i : i;
+        ReadImageData(folder.files[index], data, static_cast<int>(position), &folder.summaries[index]);
+        parsed->release(folder.files[index]);
+        char* slot = data->rawData + position * slotBytes;
+        if (slotsOriented && flipX)
+            reverseWithinRows(slot, esize, nx, ny, 1);
+        if (slotsOriented && flipY)
+            reverseRows(slot, work.data(), esize, nx, ny, 1);
+        if (count && data->dtype == DATRAW_UCHAR)
+            countWordsInto<UINT8>(wordCounts, slot, slotBytes);
+        else if (count)
+            countWordsInto<UINT16>(wordCounts, slot, slotBytes);
+        if (progress && !progress(i + 1, order.size())) {
+            reportImportFailure("Import::Import() " + folder.path + ": cancelled");
+            cancelled = true;
+            clearRecord(data);
+            data->nfiles = 0;
+            wordCounts.clear();
+            return;
+        }
+    }
+    if (count)
+        foldCounts(wordCounts);
+
+    std::vector<const double*> positions;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const DicomFileSummary& s = folder.summaries[members[order[i]]];
+        if (!s.hasPosition) {
+            positions.clear();
+            break;
+        }
+        positions.push_back(s.position);
+    }
+    const DicomFileSummary& head = folder.summaries[members[order[0]]];
+    SetSliceSpacing(positions, head.hasSpacingBetweenSlices, head.spacingBetweenSlices, data);
+}
+
+Import::Import() {}
 
 Import::~Import()
 {
@@ -472,7 +819,26 @@ bool Import::ReadImageMetadata(std::string filename, DCMDataType* data)
         return false;
     const gdcm::DataSet& ds = f.image.GetFile().GetDataSet();
     const gdcm::Image& image = f.image.GetImage();
+    ReadHeaderFields(ds, image, data);
+    return SizeAndAllocate(filename, image, data);
+}
 
+void Import::ReadHeaderFields(const gdcm::DataSet& ds, const gdcm::Image& image, DCMDataType* data)
+{
+    ReadIdentity(ds, data);
+    ReadImageSize(ds, data);
+    ReadPixelDescription(ds, data);
+    ReadSpacing(ds, data);
+    ReadOrientation(image, data);
+    if (!GetInterceptSlopeValueFromSequence(ds, kSharedFunctionalGroups, data) &&
+        !GetInterceptSlopeValueFromSequence(ds, kPerFrameFunctionalGroups, data)) {
+        data->slope = 1;
+        data->intercept = 0;
+    }
+}
+
+void Import::ReadIdentity(const gdcm::DataSet& ds, DCMDataType* data)
+{
     gdcm::Attribute<0x0010, 0x0010> patientName = {};        // Patient's Name
     if (readElement(ds, patientName))
         data->patient = patientName.GetValue();
@@ -482,6 +848,10 @@ bool Import::ReadImageMetadata(std::string filename, DCMDataType* data)
     gdcm::Attribute<0x0008, 0x103E> seriesDescription = {};  // Series Description
     if (readElement(ds, seriesDescription))
         data->series_description = seriesDescription.GetValue();
+}
+
+void Import::ReadImageSize(const gdcm::DataSet& ds, DCMDataType* data)
+{
     gdcm::Attribute<0x0028, 0x0011> columns = {};            // Columns
     if (readElement(ds, columns))
         data->dim[0] = columns.GetValue();
@@ -498,6 +868,10 @@ bool Import::ReadImageMetadata(std::string filename, DCMDataType* data)
             data->dim[2] = data->nfiles;
         }
     }
+}
+
+void Import::ReadPixelDescription(const gdcm::DataSet& ds, DCMDataType* data)
+{
     gdcm::Attribute<0x0028, 0x0100> bitsAllocated = {};      // Bits Allocated
     if (readElement(ds, bitsAllocated))
         data->bits_allocated = bitsAllocated.GetValue();
@@ -510,8 +884,11 @@ bool Import::ReadImageMetadata(std::string filename, DCMDataType* data)
     gdcm::Attribute<0x0028, 0x0103> pixelRepresentation = {};  // Pixel Representation
     if (readElement(ds, pixelRepresentation))
         data->pf = pixelRepresentation.GetValue();
+}
 
-    // Spacing: functional groups first, the top-level pair when both are there.
+// Functional groups first, the top-level pair when both are there.
+void Import::ReadSpacing(const gdcm::DataSet& ds, DCMDataType* data)
+{
     if (!GetSpacingValuesFromSequence(ds, kSharedFunctionalGroups, data))
         GetSpacingValuesFromSequence(ds, kPerFrameFunctionalGroups, data);
     gdcm::Attribute<0x0028, 0x0030> pixelSpacing = {};       // Pixel Spacing (row, column), mm
@@ -521,8 +898,11 @@ bool Import::ReadImageMetadata(std::string filename, DCMDataType* data)
         data->space[1] = static_cast<float>(pixelSpacing.GetValue(0));
         data->space[2] = static_cast<float>(sliceThickness.GetValue());
     }
+}
 
-    // Orientation and origin as the image reader derives them (patient space).
+// Orientation and origin as the image reader derives them (patient space).
+void Import::ReadOrientation(const gdcm::Image& image, DCMDataType* data)
+{
     const double* cosines = image.GetDirectionCosines();
     for (int i = 0; i < 3; ++i) {
         data->orientation[0][i] = static_cast<float>(cosines[i]);
@@ -532,13 +912,13 @@ bool Import::ReadImageMetadata(std::string filename, DCMDataType* data)
     const double* origin = image.GetOrigin();
     for (int i = 0; i < 3; ++i)
         data->image_position[i] = static_cast<float>(origin[i]);
+}
 
-    if (!GetInterceptSlopeValueFromSequence(ds, kSharedFunctionalGroups, data) &&
-        !GetInterceptSlopeValueFromSequence(ds, kPerFrameFunctionalGroups, data)) {
-        data->slope = 1;
-        data->intercept = 0;
-    }
-
+// The record's buffers are sized from the first file and the file count; a
+// header whose own pixels cannot fill that size, or a volume the header
+// describes as larger than the buffer, is refused rather than trusted.
+bool Import::SizeAndAllocate(const std::string& filename, const gdcm::Image& image, DCMDataType* data)
+{
     // Storage type and voxel count per pixel scalar type.
     DataType dtype;
     uint64_t divisor;
@@ -558,9 +938,6 @@ bool Import::ReadImageMetadata(std::string filename, DCMDataType* data)
     default: dtype = DATRAW_UNKNOWN; divisor = 1; break;
     }
 
-    // The record's buffers are sized from the first file and the file count; a
-    // header whose own pixels cannot fill that size, or a volume the header
-    // describes as larger than the buffer, is refused rather than trusted.
     const uint64_t sliceBytes = decodedLength(image);
     const uint64_t totalBytes = sliceBytes * data->nfiles;
     const uint64_t voxels = uint64_t(data->dim[0]) * data->dim[1] * data->dim[2];
@@ -571,19 +948,8 @@ bool Import::ReadImageMetadata(std::string filename, DCMDataType* data)
         problem = "the series would need more than 4 GiB";
     else if (voxels > totalBytes / elementSize(dtype))
         problem = "its header describes more voxels than its pixel data holds";
-    if (problem.empty()) {
-        data->buffer_length = static_cast<UINT32>(totalBytes);
-        const size_t controlBytes = static_cast<size_t>(totalBytes / divisor * 4);
-        data->rawData = new (std::nothrow) char[data->buffer_length];
-        data->controlVolume = new (std::nothrow) UINT8[controlBytes];
-        if (data->rawData == nullptr || data->controlVolume == nullptr) {
-            problem = "the volume does not fit in memory";
-        } else {
-            preferHugePages(data->rawData, data->buffer_length);
-            preferHugePages(data->controlVolume, controlBytes);
-            std::memset(data->controlVolume, 0, controlBytes);  // a fresh import has no marks
-        }
-    }
+    if (problem.empty() && !allocateVolumeBuffers(data, static_cast<UINT32>(totalBytes), divisor))
+        problem = "the volume does not fit in memory";
     if (!problem.empty()) {
         reportImportFailure("Import::ReadImageMetadata() " + filename + ": " + problem +
                             "; nothing imported");
@@ -591,6 +957,20 @@ bool Import::ReadImageMetadata(std::string filename, DCMDataType* data)
         return false;
     }
     data->dtype = dtype;
+    // GDCM unpacks 12-bit-allocated pixels into 16-bit words: the record says
+    // so, or the enhancement would take each word for two pixels of a byte.
+    const gdcm::PixelFormat& pf = image.GetPixelFormat();
+    if (pf.GetBitsAllocated() == 12 && dtype == DATRAW_USHORT)
+        data->bits_allocated = 16;
+    nativeFormat.usable = pf.GetSamplesPerPixel() == 1 &&
+                          (pf.GetBitsAllocated() == 8 || pf.GetBitsAllocated() == 16 ||
+                           pf.GetBitsAllocated() == 32) &&
+                          pf.GetBitsStored() >= 1 && data->highbit + 1u == pf.GetBitsStored() &&
+                          (pf.GetBitsStored() == pf.GetBitsAllocated() || pf.GetBitsAllocated() == 16);
+    nativeFormat.bitsAllocated = pf.GetBitsAllocated();
+    nativeFormat.bitsStored = pf.GetBitsStored();
+    nativeFormat.highBit = data->highbit;  // not GDCM's: it asserts on a High Bit past the stored bits
+    nativeFormat.pixelRepresentation = pf.GetPixelRepresentation();
     return true;
 }
 
@@ -639,7 +1019,27 @@ bool Import::GetInterceptSlopeValueFromSequence(const gdcm::DataSet& dataset,
 // Pixels and orientation
 // =============================================================================
 
-bool Import::ReadImageData(std::string filename, DCMDataType* data, int position)
+bool Import::ReadNativeSlot(const std::string& filename, const DicomFileSummary& s, char* slot,
+                            uint64_t slotBytes)
+{
+    const NativeFormat& f = nativeFormat;
+    const bool nativeSyntax = s.transferSyntax == "1.2.840.10008.1.2" ||    // Implicit VR Little Endian
+                              s.transferSyntax == "1.2.840.10008.1.2.1";    // Explicit VR Little Endian
+    const uint64_t length = uint64_t(s.rows) * s.columns * (f.bitsAllocated / 8);
+    if (!f.usable || s.parse != GdcmParse::Full || !nativeSyntax || !s.hasPixelData || s.encapsulated ||
+        s.samplesPerPixel != 1 || s.bitsAllocated != f.bitsAllocated || s.bitsStored != f.bitsStored ||
+        s.highBit != f.highBit || s.pixelRepresentation != f.pixelRepresentation ||
+        (s.hasFrames && s.frames != 1) || length != slotBytes || s.pixelLength < slotBytes)
+        return false;
+    if (!readFileRange(filename, s.pixelOffset, slot, slotBytes))
+        return false;
+    if (f.bitsAllocated == 16)
+        clearUnusedBits16(slot, slotBytes / 2, f.bitsStored, f.pixelRepresentation != 0);
+    return true;
+}
+
+bool Import::ReadImageData(std::string filename, DCMDataType* data, int position,
+                           const DicomFileSummary* summary)
 {
     // Every file fills one slot of the first file's size. rawData is not
     // cleared when allocated; a slot that is not filled is zeroed here instead.
@@ -652,6 +1052,10 @@ bool Import::ReadImageData(std::string filename, DCMDataType* data, int position
             std::memset(data->rawData + offset, 0, slotBytes);
         return false;
     };
+
+    // Plain little-endian pixels of the header file's format need no decoder.
+    if (haveSlot && summary != nullptr && ReadNativeSlot(filename, *summary, data->rawData + offset, slotBytes))
+        return true;
 
     ParsedSeries::File& f = parsed->get(filename);
     if (!f.isImage) {
@@ -689,12 +1093,92 @@ bool Import::ReadImageData(std::string filename, DCMDataType* data, int position
     return true;
 }
 
+void Import::SetSliceSpacing(const std::vector<const double*>& positions, bool haveBetween, double between,
+                             DCMDataType* data)
+{
+    sliceSpacing = SliceSpacing();
+    if (data->space[2] != 0)
+        sliceSpacing.source = SliceSpacing::SliceThickness;
+    std::vector<float> distances;
+    const float* n = data->orientation[2];
+    for (size_t i = 1; i < positions.size(); ++i) {
+        double along = 0;
+        for (int k = 0; k < 3; ++k)
+            along += (positions[i][k] - positions[i - 1][k]) * n[k];
+        distances.push_back(static_cast<float>(std::fabs(along)));
+    }
+    if (!distances.empty()) {
+        const float median = medianOf(distances);
+        sliceSpacing.distances = distances.size();
+        sliceSpacing.median = median;
+        sliceSpacing.minimum = *std::min_element(distances.begin(), distances.end());
+        sliceSpacing.maximum = *std::max_element(distances.begin(), distances.end());
+        // Positions that agree to a thousandth of a millimetre are one place.
+        const float same = 1e-3f;
+        for (float d : distances) {
+            if (d < same)
+                ++sliceSpacing.duplicates;
+            if (std::fabs(d - median) > 0.1f * median)
+                sliceSpacing.irregular = true;
+        }
+        if (sliceSpacing.duplicates > 0)
+            sliceSpacing.irregular = true;
+        if (median >= same) {
+            data->space[2] = median;
+            sliceSpacing.source = SliceSpacing::Positions;
+            return;
+        }
+    }
+    if (haveBetween && std::isfinite(between) && std::fabs(between) > 0) {
+        data->space[2] = static_cast<float>(std::fabs(between));
+        sliceSpacing.source = SliceSpacing::SpacingBetweenSlices;
+    }
+}
+
+void Import::SetFrameSpacing(const std::string& filename, DCMDataType* data)
+{
+    ParsedSeries::File& f = parsed->get(filename);
+    if (!f.isDicom)
+        return;
+    const gdcm::DataSet& ds = f.file().GetDataSet();
+    // One position per frame, from each item of the per-frame groups.
+    std::vector<std::array<double, 3>> frames;
+    if (ds.FindDataElement(kPerFrameFunctionalGroups)) {
+        gdcm::SmartPointer<gdcm::SequenceOfItems> items = ds.GetDataElement(kPerFrameFunctionalGroups).GetValueAsSQ();
+        for (size_t i = 1; items && i <= items->GetNumberOfItems(); ++i) {
+            const gdcm::DataSet* plane = firstItemOf(items->GetItem(i).GetNestedDataSet(), kPlanePosition);
+            gdcm::Attribute<0x0020, 0x0032> position = {};  // Image Position (Patient)
+            if (plane == nullptr || !readElement(*plane, position)) {
+                frames.clear();
+                break;
+            }
+            frames.push_back({position.GetValue(0), position.GetValue(1), position.GetValue(2)});
+        }
+    }
+    if (frames.size() != data->dim[2])
+        frames.clear();
+    std::vector<const double*> positions;
+    for (const auto& p : frames)
+        positions.push_back(p.data());
+    // Spacing Between Slices: top level, else in the Pixel Measures groups.
+    gdcm::Attribute<0x0018, 0x0088> between = {};  // Spacing Between Slices, mm
+    bool haveBetween = readElement(ds, between);
+    for (const gdcm::Tag& group : {kSharedFunctionalGroups, kPerFrameFunctionalGroups}) {
+        if (haveBetween)
+            break;
+        const gdcm::DataSet* item = firstItemOf(ds, group);
+        const gdcm::DataSet* measures = item ? firstItemOf(*item, kPixelMeasures) : nullptr;
+        haveBetween = measures != nullptr && readElement(*measures, between);
+    }
+    SetSliceSpacing(positions, haveBetween, haveBetween ? between.GetValue() : 0.0, data);
+}
+
 bool Import::ReorientImageVolume(DCMDataType* data)
 {
     const size_t esize = elementSize(data->dtype);
     const size_t nx = data->dim[0], ny = data->dim[1], nz = data->dim[2];
     // Voxels move only for 8- and 16-bit storage, and only inside the buffer.
-    const bool moveVoxels = (data->dtype == DATRAW_UCHAR || data->dtype == DATRAW_USHORT) &&
+    const bool moveVoxels = !slotsOriented && (data->dtype == DATRAW_UCHAR || data->dtype == DATRAW_USHORT) &&
                             data->rawData != nullptr &&
                             uint64_t(nx) * ny * nz * esize <= data->buffer_length;
     std::vector<char> work;

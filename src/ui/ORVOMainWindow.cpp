@@ -2,6 +2,7 @@
 // command dispatcher and the two import commands.
 #include "ORVOMainWindow.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -9,18 +10,22 @@
 #include <iostream>
 #include <system_error>
 
-#include <gdcmDataSet.h>
-#include <gdcmMediaStorage.h>
-#include <gdcmReader.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/choicdlg.h>
+#include <wx/filename.h>
+#include <wx/image.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/stopwatch.h>
 
 #include "glslDefs.h"
+#include "orvoDataFolder.h"
 #include "orvoEnhance.h"
 #include "orvoImport.h"
 #include "orvoInteractions.h"
 #include "orvoLocalPath.h"
+#include "orvoNoiseThreshold.h"
 #include "orvoTransferCanvas.h"
 
 // The same four connections the layout makes; both routes reach the same
@@ -56,32 +61,50 @@ void showImportError(const wxString& message)
     wxMessageBox(message, _("Error reading DICOM file"), wxOK | wxICON_ERROR, nullptr);
 }
 
-// The first value of a US element, or `absent` when the element is missing or
-// too short to hold one (a damaged file must not be read past its value).
-unsigned readUnsignedShort(const gdcm::DataSet& ds, const gdcm::Tag& tag, unsigned absent)
-{
-    if (!ds.FindDataElement(tag))
-        return absent;
-    const gdcm::ByteValue* value = ds.GetDataElement(tag).GetByteValue();
-    if (!value || value->GetLength() < sizeof(uint16_t))
-        return absent;
-    uint16_t number;
-    std::memcpy(&number, value->GetPointer(), sizeof number);
-    return number;
-}
+// Reports the progress of a long import: a dialog appears once the import
+// has taken half a second, counts the files read, and can cancel.
+class ImportProgressBox {
+public:
+    explicit ImportProgressBox(wxWindow* parent) : parent(parent) {}
+    ~ImportProgressBox() { delete dialog; }
 
-// The value of an IS element, or `absent` when it is missing, empty or not a number.
-long readIntegerString(const gdcm::DataSet& ds, const gdcm::Tag& tag, long absent)
+    // Ends a phase (looking at the files, reading the slices): its dialog
+    // goes; the next phase shows its own once the import as a whole has
+    // taken half a second.
+    void endPhase()
+    {
+        delete dialog;
+        dialog = nullptr;
+    }
+
+    bool operator()(size_t done, size_t total, const wxString& what)
+    {
+        if (dialog == nullptr) {
+            if (clock.Time() < 500 || done >= total)
+                return true;
+            dialog = new wxProgressDialog(_("Importing DICOM series"), what, static_cast<int>(total), parent,
+                                          wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
+        }
+        if (dialog->GetRange() != static_cast<int>(total))
+            dialog->SetRange(static_cast<int>(total));
+        return dialog->Update(static_cast<int>(std::min(done, total)),
+                              what + wxString::Format(wxT(" %zu / %zu"), done, total));
+    }
+
+private:
+    wxWindow* parent;
+    wxStopWatch clock;
+    wxProgressDialog* dialog = nullptr;
+};
+
+// One line of the series choice: number, description, image size, files.
+wxString describeSeries(const DicomSeriesInfo& s)
 {
-    if (!ds.FindDataElement(tag))
-        return absent;
-    const gdcm::ByteValue* value = ds.GetDataElement(tag).GetByteValue();
-    if (!value || value->GetLength() == 0)
-        return absent;
-    const std::string text(value->GetPointer(), value->GetLength());
-    char* end = nullptr;
-    const long number = std::strtol(text.c_str(), &end, 10);
-    return end == text.c_str() ? absent : number;
+    wxString line = s.hasNumber ? wxString::Format(_("Series %d"), s.number) : wxString(_("Series without number"));
+    if (!s.description.empty())
+        line += wxT(": ") + wxString::FromUTF8(s.description.c_str());
+    line += wxString::Format(_(" (%u x %u, %zu files)"), s.columns, s.rows, s.files.size());
+    return line;
 }
 
 }  // namespace
@@ -134,6 +157,14 @@ ORVOMainWindow::ORVOMainWindow(wxWindow* parent)
     m_panelSagittal->SetBackgroundColour(viewGrey);
     m_panelCoronal->SetBackgroundColour(viewGrey);
     gauge_dialog->Hide();
+
+    AcceptDroppedPaths();
+    const wxString icon = fromLocalPath(dataFile("media/orvo.png"));
+    if (wxFileExists(icon)) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        SetIcon(wxIcon(icon, wxBITMAP_TYPE_PNG));
+    }
 }
 
 // Canvases and the interaction controller go first (clearCanvas), while the
@@ -173,7 +204,9 @@ void ORVOMainWindow::OnButtonClick(wxCommandEvent& event)
     case wxID_MenuImportDICOMfile:
     case wxID_ButtonImportDICOMfile:     tail = CommandImportDICOMFile(); break;
     case wxID_MenuImportDICOMDirectory:  tail = CommandImportDICOMDirectory(); break;
+    case wxID_MenuImportNIfTI:           tail = CommandImportNIfTIFile(); break;
     case wxID_MenuExit:                  tail = CommandExit(); break;
+    case wxID_ExportImage:               tail = CommandExportImage(); break;
     // View commands. Before the first import there is no view state and no
     // editor yet; the View menu is enabled all the same, so they do nothing.
     case wxID_ResetTransformations:
@@ -211,6 +244,9 @@ void ORVOMainWindow::OnButtonClick(wxCommandEvent& event)
             DispatchDataSetCommand(event, &tail);
         break;
     }
+    // Painting, cropping, measuring, opening and importing all leave the
+    // eraser's mode; its tick follows whatever mode the command left.
+    showInteractionMode();
     if (tail)
         RefreshViews();
 }
@@ -238,6 +274,18 @@ bool ORVOMainWindow::CommandImportDICOMDirectory()
     return ImportDICOMDirectory(dialog.GetPath());
 }
 
+bool ORVOMainWindow::CommandImportNIfTIFile()
+{
+    wxFileDialog dialog(this, _("Choose a NIfTI volume to open"), wxEmptyString, wxEmptyString,
+                        _("NIfTI volumes (*.nii;*.nii.gz)|*.nii;*.nii.gz|All files (*)|*"),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR, wxDefaultPosition, wxDefaultSize,
+                        wxT("niftidlg"));
+    dialog.SetName(wxT("niftidlg"));  // GTK's chooser ignores the name argument
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    return ImportNIfTIFile(dialog.GetPath());
+}
+
 // A non-forced close: the close handler then ends the process.
 bool ORVOMainWindow::CommandExit()
 {
@@ -254,18 +302,12 @@ bool ORVOMainWindow::ImportDICOMFile(const wxString& path)
     SetStatusText(path, 0);
     const wxString cancelled = wxT("\n") + wxString(_("Import operation will be cancelled."));
 
+    // Every read of the chosen file passes the structure check first.
     std::string localPath;
-    gdcm::Reader reader;
-    bool readable = toLocalPath(path, localPath);
-    if (readable) {
-        reader.SetFileName(localPath.c_str());
-        readable = reader.Read();
-    }
-    if (!readable) {
+    if (!toLocalPath(path, localPath) || !canReadDicomFile(localPath)) {
         showImportError(_("An error occurred when reading the 3D image file: ") + path + cancelled);
         return false;
     }
-
     const int dimensions = getImageDim(localPath);
     if (dimensions == 0) {
         showImportError(_("The DICOM file cannot be read: ") + path + cancelled);
@@ -276,85 +318,141 @@ bool ORVOMainWindow::ImportDICOMFile(const wxString& path)
         return false;
     }
 
-    replaceVolume(localPath);
+    Import* candidate = new Import(localPath);
+    if (!holdsVoxels(candidate)) {
+        delete candidate;
+        showImportError(_("The DICOM file cannot be read: ") + path + cancelled);
+        return false;
+    }
+    installImport(candidate);
+    showSpacingWarning(path);
     return true;
 }
 
 bool ORVOMainWindow::ImportDICOMDirectory(const wxString& path)
 {
     SetStatusText(path, 0);
+    const wxString caption = _("Reading DICOM directory");
+    auto refuse = [&](const wxString& why) {
+        wxMessageBox(why + path + wxT("\n") + _("Nothing was imported; the shown volume is kept."), caption,
+                     wxOK | wxICON_ERROR, nullptr);
+        return false;
+    };
     std::string localPath;
-    if (!toLocalPath(path, localPath)) {
-        wxMessageBox(_("The DICOM directory cannot be read: ") + path + wxT("\n") +
-                         _("Import operation will be cancelled."),
-                     _("Reading DICOM directory"), wxOK | wxICON_ERROR, nullptr);
+    if (!toLocalPath(path, localPath))
+        return refuse(_("The DICOM directory cannot be read: "));
+
+    ImportProgressBox progress(this);
+    const DicomFolder folder = scanDICOMDirectory(localPath, [&progress](size_t done, size_t total) {
+        return progress(done, total, _("Looking at the files..."));
+    });
+    progress.endPhase();
+    if (folder.cancelled)
+        return false;
+    if (folder.series.empty())
+        return refuse(_("No DICOM series could be read from the directory: "));
+
+    size_t chosen = 0;
+    if (folder.series.size() > 1) {
+        wxArrayString choices;
+        for (const DicomSeriesInfo& s : folder.series)
+            choices.Add(describeSeries(s));
+        wxSingleChoiceDialog dialog(this, _("The folder holds several series. Import which one?"),
+                                    _("Choose a series"), choices);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        chosen = static_cast<size_t>(dialog.GetSelection());
+    }
+
+    Import* candidate = new Import(folder, chosen, [&progress](size_t done, size_t total) {
+        return progress(done, total, _("Reading the slices..."));
+    });
+    progress.endPhase();
+    if (candidate->wasCancelled()) {
+        delete candidate;
         return false;
     }
-    replaceVolume(localPath);
-    // The importer reports why on standard error only; without this box a
-    // folder holding no usable series would just leave the views empty.
-    if (!data || static_cast<uint64_t>(data->dim[0]) * data->dim[1] * data->dim[2] == 0)
-        wxMessageBox(_("No DICOM series could be read from the directory: ") + path + wxT("\n") +
-                         _("The views stay empty."),
-                     _("Reading DICOM directory"), wxOK | wxICON_WARNING, nullptr);
+    if (!holdsVoxels(candidate)) {
+        delete candidate;
+        return refuse(_("No DICOM series could be read from the directory: "));
+    }
+    installImport(candidate);
+    showSpacingWarning(path);
     return true;
 }
 
-void ORVOMainWindow::replaceVolume(const std::string& localPath)
+bool ORVOMainWindow::ImportNIfTIFile(const wxString& path)
 {
+    SetStatusText(path, 0);
+    std::string localPath, reason = "it cannot be opened";
+    Import* candidate = toLocalPath(path, localPath) ? Import::ImportNIfTI(localPath, &reason) : nullptr;
+    if (!candidate) {
+        wxMessageBox(_("The NIfTI file cannot be read: ") + path + wxT("\n(") + wxString::FromUTF8(reason.c_str()) +
+                         wxT(")\n") + _("Import operation will be cancelled."),
+                     _("Error reading NIfTI file"), wxOK | wxICON_ERROR, nullptr);
+        return false;
+    }
+    installImport(candidate);
+    return true;
+}
+
+int ORVOMainWindow::getImageDim(std::string path)
+{
+    return dicomImageDimensions(path);
+}
+
+void ORVOMainWindow::importDICOM(std::string path)
+{
+    installImport(new Import(path));
+}
+
+bool ORVOMainWindow::holdsVoxels(Import* candidate)
+{
+    const DCMDataType* d = candidate->getDataStruct();
+    return d->rawData != nullptr && static_cast<uint64_t>(d->dim[0]) * d->dim[1] * d->dim[2] != 0;
+}
+
+void ORVOMainWindow::installImport(Import* candidate)
+{
+    // Enhanced before anything is taken down, so that the shown volume goes
+    // only once the new one is complete. The first 3D view starts with the
+    // background removed: the noise threshold begins at the background level,
+    // found in the stored values and carried through the enhancement.
+    const BackgroundSplit background = findBackgroundSplit(*candidate->getDataStruct());
+    Enhance* candidateEnhance = new Enhance(candidate->getDataStruct(), candidate->getWordCounts());
+    const int candidateNoise = noiseThresholdAtSplit(*candidate->getDataStruct(), background);
     clearCanvas();
-    importDICOM(localPath);
+    releaseOwnRecord();
+    delete import;
+    delete enhance;
+    import = candidate;
+    data = import->getDataStruct();
+    enhance = candidateEnhance;
+    noiseValue = candidateNoise;
     initPipeline();
     initCanvas();
     EnableDependentControls(true);
 }
 
-int ORVOMainWindow::getImageDim(std::string path)
+void ORVOMainWindow::showSpacingWarning(const wxString& path)
 {
-    gdcm::Reader reader;
-    reader.SetFileName(path.c_str());
-    if (!reader.Read()) {
-        std::cout << "Passo 3" << std::endl;
-        return 0;
-    }
-    gdcm::MediaStorage storage;
-    storage.SetFromFile(reader.GetFile());
-    if (storage.IsUndefined()) {
-        std::cout << "Passo 4" << std::endl;
-        return 0;
-    }
-
-    const gdcm::DataSet& ds = reader.GetFile().GetDataSet();
-    const unsigned rows = readUnsignedShort(ds, gdcm::Tag(0x0028, 0x0010), 0);     // Rows
-    const unsigned columns = readUnsignedShort(ds, gdcm::Tag(0x0028, 0x0011), 0);  // Columns
-    const long frames = readIntegerString(ds, gdcm::Tag(0x0028, 0x0008), 1);       // Number of Frames
-
-    if (rows > 1 && columns > 1 && frames > 1)
-        return 3;
-    if (rows > 1 && columns > 1)
-        return 2;
-    if (rows > 1 || columns > 1)
-        return 1;
-    return 0;
-}
-
-void ORVOMainWindow::importDICOM(std::string path)
-{
-    releaseOwnRecord();
-    if (import) {
-        delete import;  // frees the old record and its buffers
-        import = nullptr;
-        data = nullptr;
-    }
-    delete enhance;
-    enhance = nullptr;
-    noiseValue = 0;
-
-    // The importer reports its own failures; a failed read leaves a record of
-    // zero size, which the views accept.
-    import = new Import(path);
-    data = import->getDataStruct();
-    enhance = new Enhance(data);
+    if (!import || !data)
+        return;
+    const SliceSpacing& s = import->getSliceSpacing();
+    if (!s.irregular)
+        return;
+    wxString series = data->series_description.empty()
+                          ? path
+                          : wxString::FromUTF8(data->series_description.c_str()).Strip(wxString::both);
+    wxString text = wxString::Format(_("The slices of \"%s\" do not lie at even distances: from %.2f mm to "
+                                       "%.2f mm apart."),
+                                     series, s.minimum, s.maximum);
+    if (s.duplicates > 0)
+        text += wxT(" ") + wxString::Format(_("%zu slices lie at the place of another."), s.duplicates);
+    text += wxT("\n") + wxString::Format(_("The volume is shown with %.2f mm between slices (the median); "
+                                           "distances across slices are approximate."),
+                                         data->space[2]);
+    wxMessageBox(text, _("Irregular slice spacing"), wxOK | wxICON_WARNING, nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #ifndef ORVO_MAIN_WINDOW_H
 #define ORVO_MAIN_WINDOW_H
 
+#include <array>
 #include <string>
 
 #include <wx/wx.h>
@@ -17,6 +18,7 @@ class Interactions;
 class TransferCanvas;
 class wxGLVolumeRender;
 class ControlVolume;
+class wxGLCanvas;
 
 class ORVOMainWindow : public MainWindow {
 public:
@@ -32,19 +34,53 @@ public:
     // 0 otherwise and for a file that cannot be read as DICOM.
     int getImageDim(std::string path);
     // Replaces the current volume by the series at `path` (a directory of
-    // slices or one file) and enhances it.
+    // slices or one file), enhances it and rebuilds the views around it.
     void importDICOM(std::string path);
 
     // What follows each import command's dialog, for a chosen `path`: shows
-    // the path in the status bar and, unless the file is refused (file
-    // command only, with an error box), replaces the volume and rebuilds the
-    // views. Both return whether the command went through, i.e. whether the
-    // dispatcher's common tail (the redraw) should run.
+    // the path in the status bar, reads and checks the series aside (the
+    // directory command asks which series when the folder holds several, and
+    // both show progress with cancel once it takes long), and only then
+    // replaces the volume and rebuilds the views. A refusal or failure says
+    // why in a box and keeps the shown volume. Both return whether the volume
+    // was replaced, i.e. whether the dispatcher's common tail (the redraw)
+    // should run.
     bool ImportDICOMFile(const wxString& path);
     bool ImportDICOMDirectory(const wxString& path);
-    // The common end of both import commands: replaces the volume by the
-    // series at the 8-bit `localPath` and rebuilds the views around it.
-    void replaceVolume(const std::string& localPath);
+    // What follows the NIfTI command's dialog, for a chosen `path` (.nii or
+    // .nii.gz): reads the volume aside and only then replaces the shown one;
+    // a file that cannot be read or holds no 3D volume gets an error box and
+    // changes nothing. Returns whether the volume was replaced.
+    bool ImportNIfTIFile(const wxString& path);
+    // The common end of the import commands, once `candidate` (read and
+    // checked aside) holds a volume: enhances it, takes down the views and
+    // the previous volume, and builds the views for the new one.
+    void installImport(Import* candidate);
+
+    // Opens `path` as the command for its kind would: a folder of DICOM slices
+    // (as ImportDICOMDirectory), a name ending in ".dat" (OpenORVOdataFile),
+    // ".nii" or ".nii.gz" (OpenNIfTIPath), anything else as a DICOM file
+    // (ImportDICOMFile), whose boxes also answer a path that does not exist.
+    // Returns whether the views changed (the redraw should follow).
+    bool OpenPath(const wxString& path);
+    // Opens `path` with OpenPath once the frame is on screen and idle.
+    void OpenAtStart(const wxString& path);
+    // A drop of files or folders on the window: exactly one is opened with
+    // OpenPath, after the drop is over; several are refused with a box.
+    // Returns whether the drop was taken.
+    bool DropPaths(const wxArrayString& paths);
+
+    // What follows the "Export Image..." dialog, for a chosen `path`: the 3D
+    // view, or with `allViews` the views on screen placed as they stand, each
+    // drawn again and read back at full resolution, saved as one PNG. False,
+    // after an error box, when there is nothing to save or it cannot be written.
+    bool ExportImageFile(const wxString& path, bool allViews);
+
+    // Whether there is a volume with voxels (not an import that read nothing).
+    bool volumeLoaded() const;
+    // Sets the controls that show the interaction mode (the "Enable eraser"
+    // tick) to the mode the view state is in.
+    void showInteractionMode();
 
     // View operations.
     virtual void clearCanvas();
@@ -54,6 +90,9 @@ public:
     bool EnableTF(bool state);
     // Maximises view 0..3 over the left part of the frame, or restores it.
     void toggleFullScreen(int view);
+    // Lays maximised view 0..3 over the left part of the frame (again, after
+    // a layout pass).
+    void placeMaximised(int view);
     virtual void EnableDependentControls(bool state);
 
     // Data-set operations.
@@ -85,6 +124,9 @@ protected:
     void OnCheckbox(wxCommandEvent& event) override;
     void OnChkShowTF(wxCommandEvent& event) override;
 
+    // The NIfTI branch of OpenPath.
+    virtual bool OpenNIfTIPath(const wxString& path);
+
     // The dispatcher's common tail, run after every command of OnButtonClick
     // that ends normally: redraws the views when there are any.
     virtual void RefreshViews();
@@ -93,7 +135,9 @@ protected:
     // common tail then runs) and false when it was cancelled or refused.
     bool CommandImportDICOMFile();
     bool CommandImportDICOMDirectory();
+    bool CommandImportNIfTIFile();
     bool CommandExit();
+    bool CommandExportImage();
 
     // Commands of the tool pages, the measurements and the data-set files, each
     // kept with its topic. Each answers whether it knows the event's identifier;
@@ -133,7 +177,7 @@ protected:
     std::string RAWfilename;
     std::string DATfilename;
     std::string CTRfilename;
-    std::string pathcwd;  // working directory at start-up; the shader files lie under it
+    std::string pathcwd;  // working directory at start-up; without a data folder the shader files lie under it
     bool isFullScreen[5];  // per view index, whether that view is maximized
     wxPoint lastPosition;  // 3D group before it was maximized
     wxSize lastSize;
@@ -141,6 +185,18 @@ protected:
     int initializedGL;  // 3D canvases built since start-up
 
 private:
+    // Whether an importer read any voxels.
+    static bool holdsVoxels(Import* candidate);
+    // The "Irregular slice spacing" box, when the slices just imported lie at
+    // uneven distances or share a place.
+    void showSpacingWarning(const wxString& path);
+    // Installs the drop target that hands dropped paths to DropPaths.
+    void AcceptDroppedPaths();
+    // The idle handler of OpenAtStart.
+    void openPathAtStart(wxIdleEvent& event);
+    wxString pathAtStart;
+    bool exportAllViews = false;  // the last choice of the export dialog
+
     // Frees a record that this window owns (one no importer made), with its
     // buffers; the record of an importer is freed with the importer.
     void releaseOwnRecord();
@@ -152,6 +208,37 @@ private:
     void showOpenedDataSet();
     // Detaches `sizer` from `panel` if it is the panel's sizer, then deletes it.
     static void deleteViewSizer(wxWindow* panel, wxBoxSizer* sizer);
+
+    // The steps of initCanvas, in the order it runs them.
+    void placeViewCanvases();
+    void layOutViewPanels();
+    void initTransferFunctionEditor();
+    void initSliceScrollBars();
+    void registerViewControls();
+    void initNoiseSlider();
+    void initMeasurementTree();
+    void resetViewState();
+    void resetFileCommands();
+    void resetToolValues();
+
+    // An image canvas with the sizer and view panel it is placed in.
+    struct ViewPlacement {
+        wxGLCanvas* canvas;
+        wxBoxSizer* sizer;
+        wxPanel* panel;
+    };
+    // 3D, axial, sagittal, coronal.
+    std::array<ViewPlacement, 4> viewPlacements();
+    // The controls of one slice plane and its voxel count (the scroll range).
+    struct SliceControls {
+        int index;  // plane index: orvoAXIAL, orvoSAGITTAL, orvoCORONAL
+        wxScrollBar* bar;
+        wxTextCtrl* current;
+        wxTextCtrl* total;
+        int range;
+    };
+    // Axial, sagittal, coronal.
+    std::array<SliceControls, 3> sliceControls();
 
     wxDECLARE_EVENT_TABLE();
 };

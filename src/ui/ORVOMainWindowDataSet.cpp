@@ -16,6 +16,7 @@
 #include "orvoDataSet.h"
 #include "orvoInteractions.h"
 #include "orvoLocalPath.h"
+#include "orvoNoiseThreshold.h"
 #include "wxGLVolumeRender.h"
 
 namespace {
@@ -32,13 +33,6 @@ void showOpenError(const wxString& file, const wxString& reason)
     wxMessageBox(_("The data set could not be opened.\n") + _("File: ") + file + wxT("\n") + _("Reason: ") + reason +
                      wxT("\n") + _("The current volume is kept."),
                  _("Opening ORVO data"), wxOK | wxICON_ERROR, nullptr);
-}
-
-// The largest value a voxel of `bitsStored` bits can hold, as the noise
-// slider's range has it.
-int largestStoredValue(UINT16 bitsStored)
-{
-    return static_cast<int>(std::min(std::ldexp(1.0, bitsStored) - 1.0, 2147483647.0));
 }
 
 }  // namespace
@@ -71,6 +65,13 @@ bool ORVOMainWindow::DispatchDataSetCommand(wxCommandEvent& event, bool* tail)
 
 bool ORVOMainWindow::saveORVOdata()
 {
+    // The command is disabled without a volume; should it come all the same,
+    // an empty data set (which the open command refuses) is not written.
+    if (!volumeLoaded()) {
+        wxMessageBox(_("There is no volume to save.\nImport a DICOM series or open a data set first."),
+                     _("Saving data"), wxOK | wxICON_ERROR, nullptr);
+        return false;
+    }
     if (wxMessageBox(_("This operation will destroy all measurments already performed. Are you sure? \n"),
                      _("Saving data"), wxOK | wxCANCEL | wxICON_QUESTION, nullptr) != wxOK)
         return false;
@@ -90,7 +91,7 @@ bool ORVOMainWindow::saveORVOdata()
 bool ORVOMainWindow::SaveORVOdataFiles(const wxString& path)
 {
     SetStatusText(path, 0);
-    if (!data || !image3DCanvas) {
+    if (!volumeLoaded() || !image3DCanvas) {
         showSaveError(path, _("there is no volume to save"));
         return false;
     }
@@ -175,7 +176,7 @@ bool ORVOMainWindow::readORVOdata(const wxString& path)
     loaded.installInto(data, &noiseValue);
     // A stored threshold outside the stored range would leave the slider, its
     // field and the shaders disagreeing.
-    noiseValue = std::clamp(noiseValue, 0, largestStoredValue(data->bits_stored));
+    noiseValue = std::clamp(noiseValue, 0, largestNoiseThreshold(data->bits_stored));
 
     DATfilename = names.dat;
     RAWfilename = names.raw;
@@ -201,16 +202,16 @@ void ORVOMainWindow::showOpenedDataSet()
     for (wxWindow* control : enabled)
         control->Enable(true);
     m_menuFileSaveAs->Enable(true);
+    m_menuFileExportImage->Enable(true);
 
     m_buttonCurvilinearReformattingReset->Enable(true);
     showSlicedDepths();
     m_buttonPaint->Enable(false);
     m_buttonCrop->Enable(false);
 
-    // The eraser is off in this mode; its box must not say otherwise.
-    m_checkBoxEraser->SetValue(false);
     interactions->LoadInteractionVolume(data);
     interactions->setInteractionMode(REFORMATTING);
+    showInteractionMode();  // the eraser is off in this mode
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 //
 #include "ORVOMainWindow.h"
 
+#include <array>
 #include <cmath>
 
 #include <wx/dcclient.h>
@@ -11,7 +12,9 @@
 #include "glslDefs.h"
 #include "orvoAboutInfo.h"
 #include "orvoControlVolume.h"
+#include "orvoDataFolder.h"
 #include "orvoInteractions.h"
+#include "orvoNoiseThreshold.h"
 #include "orvoTransferCanvas.h"
 #include "wxGLVolumeRender.h"
 
@@ -49,34 +52,49 @@ void ORVOMainWindow::clearCanvas()
     interactions = nullptr;
 }
 
+// The canvases find "shaders/" in the data folder found at start-up, or, when
+// none was set (a window built without the application's start-up), under the
+// working directory of the start, as before.
 void ORVOMainWindow::initPipeline()
 {
+    const std::string shaders = dataFolder().empty() ? pathcwd : dataFolder();
     interactions = new Interactions(data);
     image3DCanvas = new wxGLVolumeRender(m_panel3D, canvasAttributes, data, interactions, VOLUME3D, initializedGL,
-                                         pathcwd);
+                                         shaders);
     ++initializedGL;
     axialCanvas = new wxGLVolumeRender(m_panelAxial, canvasAttributes, data, interactions, orvoAXIAL, initializedGL,
-                                       pathcwd);
+                                       shaders);
     sagittalCanvas = new wxGLVolumeRender(m_panelSagittal, canvasAttributes, data, interactions, orvoSAGITTAL,
-                                          initializedGL, pathcwd);
+                                          initializedGL, shaders);
     coronalCanvas = new wxGLVolumeRender(m_panelCoronal, canvasAttributes, data, interactions, orvoCORONAL,
-                                         initializedGL, pathcwd);
+                                         initializedGL, shaders);
     transferCanvas = new TransferCanvas(m_panelTF, canvasAttributes, data, interactions,
                                         wxGLVolumeRender::getTFTextureID());
 }
 
+// The set-up after a new pipeline, step by step; the order matters: the
+// controls are bound to the view state before it is reset, and the first
+// frames are asked for last.
 void ORVOMainWindow::initCanvas()
 {
-    // 1. Image canvases keep their aspect, centred; the editor fills its panel.
-    struct Placement {
-        wxGLCanvas* canvas;
-        wxBoxSizer* sizer;
-        wxPanel* panel;
-    } views[] = {{image3DCanvas, sizerVolume3D, m_panel3D},
-                 {axialCanvas, sizerAxial, m_panelAxial},
-                 {sagittalCanvas, sizerSagittal, m_panelSagittal},
-                 {coronalCanvas, sizerCoronal, m_panelCoronal}};
-    for (Placement& v : views) {
+    placeViewCanvases();
+    layOutViewPanels();
+    initTransferFunctionEditor();
+    initSliceScrollBars();
+    registerViewControls();
+    initNoiseSlider();
+    initMeasurementTree();
+    resetViewState();
+    resetFileCommands();
+    resetToolValues();
+    interactions->RefreshCanvas(VOLUME3D);
+    interactions->RefreshCanvas(TRANSFERCANVAS);
+}
+
+// Image canvases keep their aspect, centred; the editor fills its panel.
+void ORVOMainWindow::placeViewCanvases()
+{
+    for (const ViewPlacement& v : viewPlacements()) {
         // wx 3.2 refuses a shaped item with a non-zero proportion in a box sizer
         // (assertion in wxSizerItem::InformFirstDirection), so the canvas sits
         // in one growing grid cell, which fills the panel, shaped and centred.
@@ -89,43 +107,41 @@ void ORVOMainWindow::initCanvas()
     }
     sizerTF->Add(transferCanvas, 1, wxEXPAND | wxALL, 0);
     m_panelTF->SetSizer(sizerTF, false);
+}
 
-    // 2. Lay each panel out at once.
-    for (Placement& v : views)
+// Each panel lays its new sizer out at once, 3D, axial, sagittal, coronal, editor.
+void ORVOMainWindow::layOutViewPanels()
+{
+    for (const ViewPlacement& v : viewPlacements())
         nudge(v.panel);
     nudge(m_panelTF);
+}
 
-    // 3. Transfer function.
+void ORVOMainWindow::initTransferFunctionEditor()
+{
     transferCanvas->Init();
     EnableTF(true);
     transferCanvas->SetPointerToTextCtrl(txt_tfX, txt_tfY);
+}
 
-    // 4, 5. Scroll bars and total-slices boxes.
-    struct Plane {
-        int index;
-        wxScrollBar* bar;
-        wxTextCtrl* current;
-        wxTextCtrl* total;
-        int range;
-    } planes[] = {
-        {orvoAXIAL, m_scrollBarAxial, m_textCtrlTransversalCurrentSlice, m_textCtrlTransversalTotalSlices,
-         static_cast<int>(data->dim[2])},
-        {orvoSAGITTAL, m_scrollBarSagittal, m_textCtrlSagittalCurrentSlice, m_textCtrlSagittalTotalSlices,
-         static_cast<int>(data->dim[0])},
-        {orvoCORONAL, m_scrollBarCoronal, m_textCtrlCoronalCurrentSlice, m_textCtrlCoronalTotalSlices,
-         static_cast<int>(data->dim[1])},
-    };
-    for (Plane& p : planes) {
+// Scroll bars over each plane's voxel count, and the total-slices boxes.
+void ORVOMainWindow::initSliceScrollBars()
+{
+    const std::array<SliceControls, 3> planes = sliceControls();
+    for (const SliceControls& p : planes) {
         p.bar->SetScrollbar(0, 0, p.range, 0);
         p.bar->Refresh();
     }
-    for (Plane& p : planes) {
+    for (const SliceControls& p : planes) {
         p.total->Clear();
         p.total->AppendText(wxString::Format("%i", p.bar->GetRange()));
     }
+}
 
-    // 6. Registration with the view state.
-    for (Plane& p : planes) {
+// The controls the view state writes to: per plane, then the dialogs and boxes.
+void ORVOMainWindow::registerViewControls()
+{
+    for (const SliceControls& p : sliceControls()) {
         interactions->setScrollBar(p.index, p.bar);
         interactions->setStaticText(p.index, p.current, p.total);
     }
@@ -133,12 +149,18 @@ void ORVOMainWindow::initCanvas()
     interactions->setProgressBar(gauge_dialog->m_gaugeBar);
     interactions->setBrushSizeTextCtrl(m_textBrushSize);
     interactions->setCurvilinearReformattingDepthTextCtrl(m_textCurvilinearReformattingDepth);
+}
 
-    // 7. Noise slider over the stored range.
-    m_sliderNoiseThreshold->SetRange(0, static_cast<int>(std::pow(2.0, data->bits_stored) - 1.0));
+// The noise slider over the stored range (cut to what a slider can hold).
+void ORVOMainWindow::initNoiseSlider()
+{
+    m_sliderNoiseThreshold->SetRange(0, largestNoiseThreshold(data->bits_stored));
     m_sliderNoiseThreshold->SetValue(noiseValue);
+}
 
-    // 8. Measurement tree: three empty groups under a hidden root.
+// Three empty groups under a hidden root, handed to the control volume.
+void ORVOMainWindow::initMeasurementTree()
+{
     ControlVolume* controlVolume = image3DCanvas->getControlVolume();
     m_treeCtrlMeasurementPoints->DeleteAllItems();
     const wxTreeItemId root = m_treeCtrlMeasurementPoints->AddRoot(_("Root"));
@@ -146,13 +168,33 @@ void ORVOMainWindow::initCanvas()
     controlVolume->setPORTreeId(m_treeCtrlMeasurementPoints->AppendItem(root, _("Points of Reference")));
     controlVolume->setPOITreeId(m_treeCtrlMeasurementPoints->AppendItem(root, _("Points of Interest")));
     controlVolume->setLINETreeId(m_treeCtrlMeasurementPoints->AppendItem(root, _("Lines")));
+}
 
-    // 9. View state.
+// The new canvases start with every plane neither drawn nor clipping; the
+// ticks the user left on are applied again, as the Box tick is, so that each
+// box says what the views do.
+void ORVOMainWindow::resetViewState()
+{
     interactions->resetTransformations();
     interactions->setBoundingBox(m_BoundBox->GetValue());
-    controlVolume->setBrushSize(static_cast<UINT8>(m_sliderBrushSize->GetValue()));
+    image3DCanvas->getControlVolume()->setBrushSize(static_cast<UINT8>(m_sliderBrushSize->GetValue()));
+    const struct {
+        int plane;
+        wxCheckBox* draw;
+        wxCheckBox* clip;
+    } ticks[] = {{orvoAXIAL, m_checkBoxDrawAxial, m_checkBoxClipAxial},
+                 {orvoSAGITTAL, m_checkBoxDrawSagittal, m_checkBoxClipSagittal},
+                 {orvoCORONAL, m_checkBoxDrawCoronal, m_checkBoxClipCoronal}};
+    for (const auto& t : ticks) {
+        wxGLVolumeRender::setDrawPlaneSide1(t.plane, t.draw->GetValue());
+        wxGLVolumeRender::setClippingPlaneSide1(t.plane, t.clip->GetValue());
+    }
+    wxGLVolumeRender::setDraw3DCrosshair(m_checkBoxDraw3DCrosshair->GetValue());
+}
 
-    // 10. Menus and buttons; the import and open commands enable Save again.
+// Menus and buttons; the import and open commands enable Save again.
+void ORVOMainWindow::resetFileCommands()
+{
     m_menuFileOpen->Enable(true);
     m_menuImportDICOMfile->Enable(true);
     m_menuImportDICOMDirectory->Enable(true);
@@ -163,17 +205,43 @@ void ORVOMainWindow::initCanvas()
     m_ButtonSaveORVOdata->Enable(false);
     m_BoundBox->Enable(true);
     chkShowTF->Enable(true);
+}
 
-    // 11. Noise threshold and reformatting depth.
+// Noise threshold and reformatting depth back to their start values. The new
+// view state has no surface and is in no tool's mode: reformatting starts
+// over at Paint (which the import and open commands enable or not) and the
+// eraser is off.
+void ORVOMainWindow::resetToolValues()
+{
     m_textNoiseThreshold->ChangeValue(wxString::Format("%i", noiseValue));
     interactions->setNoiseThreshold(static_cast<UINT32>(noiseValue));
     interactions->setDepthOfSlicing(0);
     m_sliderCurvilinearReformattingDepth->SetValue(0);
     m_textCurvilinearReformattingDepth->Clear();
+    m_buttonCurvilinearReformattingReset->Enable(false);
+    m_buttonCrop->Enable(false);
+    m_staticTextSliderCurvRef->Enable(false);
+    m_sliderCurvilinearReformattingDepth->Enable(false);
+    m_textCurvilinearReformattingDepth->Enable(false);
+    showInteractionMode();
+}
 
-    // 12. First frames.
-    interactions->RefreshCanvas(VOLUME3D);
-    interactions->RefreshCanvas(TRANSFERCANVAS);
+std::array<ORVOMainWindow::ViewPlacement, 4> ORVOMainWindow::viewPlacements()
+{
+    return {{{image3DCanvas, sizerVolume3D, m_panel3D},
+             {axialCanvas, sizerAxial, m_panelAxial},
+             {sagittalCanvas, sizerSagittal, m_panelSagittal},
+             {coronalCanvas, sizerCoronal, m_panelCoronal}}};
+}
+
+std::array<ORVOMainWindow::SliceControls, 3> ORVOMainWindow::sliceControls()
+{
+    return {{{orvoAXIAL, m_scrollBarAxial, m_textCtrlTransversalCurrentSlice, m_textCtrlTransversalTotalSlices,
+              interactions->sliceCount(orvoAXIAL)},
+             {orvoSAGITTAL, m_scrollBarSagittal, m_textCtrlSagittalCurrentSlice, m_textCtrlSagittalTotalSlices,
+              interactions->sliceCount(orvoSAGITTAL)},
+             {orvoCORONAL, m_scrollBarCoronal, m_textCtrlCoronalCurrentSlice, m_textCtrlCoronalTotalSlices,
+              interactions->sliceCount(orvoCORONAL)}}};
 }
 
 // The dispatcher's common tail: the image views when the frame is shown, and
@@ -191,6 +259,18 @@ void ORVOMainWindow::RefreshViews()
 // Controls
 // ---------------------------------------------------------------------------
 
+// Only the eraser has a control that shows a mode: its tick.
+void ORVOMainWindow::showInteractionMode()
+{
+    m_checkBoxEraser->SetValue(interactions && interactions->getInteractionMode() == ERASER);
+}
+
+bool ORVOMainWindow::volumeLoaded() const
+{
+    return data && data->rawData && data->buffer_length > 0 && data->dim[0] > 0 && data->dim[1] > 0 &&
+           data->dim[2] > 0;
+}
+
 bool ORVOMainWindow::EnableTF(bool state)
 {
     m_checkHistogram->Enable(state);
@@ -200,12 +280,14 @@ bool ORVOMainWindow::EnableTF(bool state)
     return true;
 }
 
+// Save needs voxels: an import that read nothing leaves it disabled.
 void ORVOMainWindow::EnableDependentControls(bool state)
 {
     m_choicebook->Enable(state);
     m_buttonPaint->Enable(state);
-    m_ButtonSaveORVOdata->Enable(state);
-    m_menuFileSaveAs->Enable(state);
+    m_ButtonSaveORVOdata->Enable(state && volumeLoaded());
+    m_menuFileSaveAs->Enable(state && volumeLoaded());
+    m_menuFileExportImage->Enable(state);
     m_buttonResetEraser->Enable(state);
     m_textNoiseThreshold->Enable(state);
     m_sliderNoiseThreshold->Enable(state);
@@ -269,6 +351,11 @@ void ORVOMainWindow::showCanvas(int view, bool show)
 void ORVOMainWindow::OnSized(wxSizeEvent& WXUNUSED(event))
 {
     Layout();
+    // The layout pass puts every view group back in its own slot: a maximised
+    // view is laid over the left part again.
+    for (int view = orvoSAGITTAL; view <= VOLUME3D; ++view)
+        if (isFullScreen[view])
+            placeMaximised(view);
 }
 
 void ORVOMainWindow::OnPaintFrame(wxPaintEvent& WXUNUSED(event))
@@ -303,24 +390,33 @@ void ORVOMainWindow::toggleFullScreen(int view)
         if (maximise) {
             lastSize = group->GetSize();
             lastPosition = group->GetPosition();
-            group->SetSize(m_panel181->GetSize());
-            group->SetPosition(m_panel181->GetPosition());
+            placeMaximised(view);
         } else {
             group->SetSize(lastSize);
             group->SetPosition(lastPosition);
-            SendSizeEvent();
         }
     } else if (maximise) {
-        group->SetSize(m_panel181->GetSize());
-        group->SetPosition(m_panel181->GetPosition());
-        if (group->GetSizer())
-            m_panel181->SetSize(group->GetSizer()->GetMinSize());
+        placeMaximised(view);
     } else {
         group->SetSize(-1, -1);
         group->SetPosition(wxPoint(-1, -1));
-        SendSizeEvent();
     }
+    // Set before the size event of a restore, whose handler re-places only
+    // the views still flagged.
     isFullScreen[view] = maximise;
+    if (!maximise)
+        SendSizeEvent();
+}
+
+// Lays maximised view 0..3 over the left part of the frame.
+void ORVOMainWindow::placeMaximised(int view)
+{
+    wxPanel* groups[] = {m_panel15, m_panel16, m_panel14, m_panel18};  // by view index 0..3
+    wxPanel* group = groups[view];
+    group->SetSize(m_panel181->GetSize());
+    group->SetPosition(m_panel181->GetPosition());
+    if (view != VOLUME3D && group->GetSizer())
+        m_panel181->SetSize(group->GetSizer()->GetMinSize());
 }
 
 // ---------------------------------------------------------------------------

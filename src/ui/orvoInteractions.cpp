@@ -8,6 +8,7 @@
 
 #include "orvoPicking.h"
 #include "orvoSpaces.h"
+#include "orvoTransferCanvas.h"
 #include "wxGLVolumeRender.h"
 
 GLSLFloatParams Interactions::floatParams = {};
@@ -19,10 +20,11 @@ GLSLIntParams Interactions::intParams = {};
 
 Interactions::Interactions(DCMDataType* data)
     : data(data),
-      depthBuffer(new GLfloat[MAX_VIEWPORT_SIZE]),
+      depthBuffer(nullptr),
       tree_item(),
       dc(nullptr),
       mouseDrag(false),
+      navigating(false),
       shifted(false),
       ctrled(false),
       boundingBox(false),
@@ -34,8 +36,7 @@ Interactions::Interactions(DCMDataType* data)
       vertexGrid(nullptr),
       mesh(nullptr)
 {
-    depthBufferLength = MAX_VIEWPORT_SIZE;
-    std::fill(depthBuffer, depthBuffer + depthBufferLength, 1.0f);
+    depthBufferLength = 0;  // no frame drawn yet: nothing to pick
     std::memset(modelview, 0, sizeof(modelview));
     std::memset(projection, 0, sizeof(projection));
     std::memset(viewport, 0, sizeof(viewport));
@@ -56,6 +57,7 @@ Interactions::Interactions(DCMDataType* data)
     Quaternion_loadIdentity(&quatGlobalRot);
 
     displace_offset = nominalVoxelStep(*data);
+    anatomy = MapOrientationToSliceAnatomy(data->orientation);
 }
 
 Interactions::~Interactions()
@@ -169,18 +171,22 @@ void Interactions::setViewport(GLint canvasType, GLint* vp)
         std::memcpy(viewport[canvasType], vp, sizeof(viewport[canvasType]));
 }
 
-void Interactions::setDepthBuffer(GLfloat* buf, size_t length)
+void Interactions::setDepthBuffer(const GLfloat* buf, size_t length)
 {
-    // A 3D view of more than MAX_VIEWPORT_SIZE pixels hands over a larger
-    // buffer; this copy grows with it, so picking covers the whole view.
-    if (length > depthBufferLength) {
+    // Exactly the view's pixels: picking checks the viewport against this
+    // length, so a buffer of another view size is never read past its end.
+    if (length != depthBufferLength) {
         delete[] depthBuffer;
-        depthBuffer = new GLfloat[length];
+        depthBuffer = length > 0 ? new GLfloat[length] : nullptr;
         depthBufferLength = length;
     }
-    std::memcpy(depthBuffer, buf, length * sizeof(GLfloat));
-    if (length < depthBufferLength)
-        std::fill(depthBuffer + length, depthBuffer + depthBufferLength, 1.0f);
+    if (length > 0)
+        std::memcpy(depthBuffer, buf, length * sizeof(GLfloat));
+}
+
+size_t Interactions::getDepthBufferLength() const
+{
+    return depthBufferLength;
 }
 
 const int* Interactions::getViewport(int canvasType)
@@ -221,7 +227,7 @@ float Interactions::getTranslation(int axis)
 
 void Interactions::incrementScale(float s)
 {
-    scale += s;
+    scale = std::max(scale + s, MIN_SCALE);
 }
 
 void Interactions::resetTransformations()
@@ -231,9 +237,8 @@ void Interactions::resetTransformations()
         translation[i] = 0.f;
     }
     scale = 1.f;
-    setSlicingPlanePosition(orvoSAGITTAL, static_cast<int>(data->dim[0] / 2));
-    setSlicingPlanePosition(orvoCORONAL, static_cast<int>(data->dim[1] / 2));
-    setSlicingPlanePosition(orvoAXIAL, static_cast<int>(data->dim[2] / 2));
+    for (int plane : {orvoSAGITTAL, orvoCORONAL, orvoAXIAL})
+        setSlicingPlanePosition(plane, sliceCount(plane) / 2);
     Matrix_loadIdentity(&rotationMatrix);
     Matrix_loadIdentity(&lastMatrix);
     Quaternion_loadIdentity(&quatGlobalRot);
@@ -329,18 +334,64 @@ void Interactions::setSlicingPlanePosition(int plane, int slice)
     // range of 0 (an empty record) leaves the cursor where it is.
     if (plane >= 0 && plane < 3) {
         const int range = bar ? bar->GetRange() : 0;
-        if (current) {
-            current->Clear();
-            current->AppendText(wxString::Format("%i", slice));
-        }
+        // One change of text, with no empty step between (an emptied field
+        // can make the toolkit lay out and repaint every view).
+        if (current)
+            current->ChangeValue(wxString::Format("%i", slice));
         if (total)
             total->ChangeValue(wxString::Format("%i", range));
         if (bar)
             bar->SetThumbPosition(slice);
+        // The voxel centre: a cursor on a voxel boundary would blend two slices.
         if (range > 0)
-            floatParams.cursorPosition[plane] = static_cast<float>(slice) / static_cast<float>(range);
+            floatParams.cursorPosition[plane] = MapVoxelToTexture(slice, static_cast<uint32_t>(range));
     }
-    RefreshCanvas(VOLUME3D);
+    // The plane's own view; the other slice views when they draw the
+    // crosshair (its line moves); the 3D view when the plane is drawn or
+    // clips there.
+    if (plane < 0 || plane >= 3) {
+        RefreshCanvas(VOLUME3D);
+        return;
+    }
+    RefreshView(plane);
+    if (intParams.draw3DCrosshair)
+        for (int other = 0; other < 3; ++other)
+            if (other != plane)
+                RefreshView(other);
+    if (intParams.drawPlaneSide1[plane] || intParams.drawPlaneSide2[plane] || intParams.clippingPlaneSide1[plane] ||
+        intParams.clippingPlaneSide2[plane])
+        RefreshView(VOLUME3D);
+}
+
+void Interactions::moveCursorToTexturePoint(const float t[3])
+{
+    for (int plane = 0; plane < 3; ++plane) {
+        const uint32_t n = static_cast<uint32_t>(sliceCount(plane));
+        const float along = t[anatomy.planeAxis[plane]];
+        if (n > 0 && std::isfinite(along))
+            floatParams.cursorPosition[plane] = MapVoxelToTexture(MapTextureToVoxel(along, n), n);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Slice planes of this volume
+// ---------------------------------------------------------------------------
+
+const SliceAnatomy& Interactions::getSliceAnatomy() const
+{
+    return anatomy;
+}
+
+int Interactions::sliceCount(int plane) const
+{
+    if (plane < 0 || plane > 2)
+        return 0;
+    return static_cast<int>(data->dim[anatomy.planeAxis[plane]]);
+}
+
+SliceViewLayout Interactions::getSliceViewLayout(int view, int width, int height) const
+{
+    return MapPlaneToSliceView(anatomy, view, data->dim, data->space, width, height);
 }
 
 void Interactions::RefreshCanvas(GLint canvasType)
@@ -354,6 +405,31 @@ void Interactions::RefreshCanvas(GLint canvasType)
     for (wxGLCanvas* view : views)
         if (view)
             view->Refresh(false);
+}
+
+void Interactions::uploadColourTable()
+{
+    if (TransferCanvas* editor = dynamic_cast<TransferCanvas*>(canvasTF))
+        editor->UploadColourTable();
+}
+
+void Interactions::RefreshView(GLint canvasType)
+{
+    wxGLCanvas* view = nullptr;
+    switch (canvasType) {
+    case VOLUME3D: view = canvas3D; break;
+    case orvoAXIAL: view = canvasAXIAL; break;
+    case orvoSAGITTAL: view = canvasSAGITTAL; break;
+    case orvoCORONAL: view = canvasCORONAL; break;
+    default: break;
+    }
+    if (view)
+        view->Refresh(false);
+}
+
+bool Interactions::isNavigating() const
+{
+    return navigating;
 }
 
 // ---------------------------------------------------------------------------

@@ -64,16 +64,20 @@ public:
     void setModelViewMatrix(GLint canvasType, GLfloat* m);   // 16 floats, column-major
     void setProjectionMatrix(GLint canvasType, GLfloat* m);  // 16 floats, column-major
     void setViewport(GLint canvasType, GLint* vp);           // x, y, width, height (pixels)
-    // Copies `length` depth values (rows from the bottom, row length = the 3D
-    // viewport width). A 3D view larger than MAX_VIEWPORT_SIZE pixels hands
-    // over a longer buffer, and the copy grows to hold it.
-    void setDepthBuffer(GLfloat* buf, size_t length = MAX_VIEWPORT_SIZE);
+    // Copies `length` depth values: the 3D view's own pixels, rows from the
+    // bottom, row length = the 3D viewport width. The copy takes that size.
+    void setDepthBuffer(const GLfloat* buf, size_t length);
+    // Depth values held for picking: the 3D view's size at its last frame.
+    size_t getDepthBufferLength() const;
 
     // ---- View state ------------------------------------------------------------
     Matrix16 getRotationMatrix();
     float getScale();
     float getTranslation(int axis);
+    // Adds s to the zoom, which never falls below MIN_SCALE: at zero the
+    // volume vanishes and below it the view would show it mirrored.
     void incrementScale(float s);
+    static constexpr float MIN_SCALE = 0.1f;
     // Cursor, pan and zoom to their defaults, slices to the middle, no rotation.
     void resetTransformations();
     void setInteractionMode(InteractionMode mode);
@@ -88,10 +92,31 @@ public:
     bool isBoundingBoxChecked();
     void setShowTFChannel(bool value);
     bool getShowTFChannel();
-    // Shows `slice` (index along the plane's scroll-bar range) in plane 0..2.
+    // Shows `slice` (index along the plane's scroll-bar range) in plane 0..2;
+    // the plane's cursor goes to the slice's voxel centre.
     void setSlicingPlanePosition(int plane, int slice);
+    // Moves the three planes' cursors to the voxel centres around texture
+    // point t (the crosshair and the slice views follow; scroll bars do not).
+    void moveCursorToTexturePoint(const float t[3]);
+
+    // ---- Slice planes of this volume ---------------------------------------------
+    // Which texture axis each plane holds constant, and which way the axes run
+    // in the patient (from the record's orientation).
+    const SliceAnatomy& getSliceAnatomy() const;
+    // Slices of plane 0..2: the voxel count of the texture axis it holds constant.
+    int sliceCount(int plane) const;
+    // How slice view 0..2 shows its plane in a view of width x height pixels.
+    SliceViewLayout getSliceViewLayout(int view, int width, int height) const;
     // TRANSFERCANVAS repaints the editor; any other value the four image views.
     void RefreshCanvas(GLint canvasType);
+    // Has the editor compute and upload its colour table now, without a
+    // repaint (it does not repaint while hidden).
+    void uploadColourTable();
+    // Repaints image view `canvasType` alone (VOLUME3D or a slice view).
+    void RefreshView(GLint canvasType);
+    // True while a left or middle drag turns or pans the 3D view: it then
+    // draws at a lower resolution, and in full once the button is released.
+    bool isNavigating() const;
 
     // ---- Geometry queries ---------------------------------------------------
     // The 3D view's viewing direction in model coordinates (not normalised).
@@ -207,6 +232,13 @@ private:
     void measuringMouseDown(wxMouseEvent& e);  // MEASURING, right press
     void measuringMouseMoved(wxMouseEvent& e); // MEASURING, every motion
 
+    // Right click with the crosshair on: the planes that slice view `view`
+    // cuts go to the slices under window pixel (x, y) of its drawn image; a
+    // click beside the image moves nothing.
+    void moveSlicesToSliceViewPixel(int view, int x, int y);
+    // Every plane but `keepPlane` to the slice that holds texture point t.
+    void moveSlicesToTexturePoint(TexturePoint t, int keepPlane);
+
     // The 3D canvas's control volume, or null before the canvases exist.
     class ControlVolume* controlVolumeOf3D();
     // Frees every vertex's Point3D, then deletes the mesh, if any.
@@ -245,6 +277,7 @@ private:
     float projection[4][16];
     int viewport[4][4];      // x, y, width, height, pixels
     bool mouseDrag;
+    bool navigating;        // a left or middle drag over the 3D view is under way
     bool shifted;
     bool ctrled;
     bool boundingBox;
@@ -291,6 +324,7 @@ private:
     std::unique_ptr<MapMmToWindowPixel> strokeMapping;
     UINT8 deepestCode = 0;            // deepest depth code of the last slicing
     std::chrono::steady_clock::time_point lastProgressPaint;
+    SliceAnatomy anatomy;    // from the record's orientation, at construction
 };
 
 #endif

@@ -92,6 +92,6 @@ void Interactions::measuringMouseMoved(wxMouseEvent& e)
     if (cv && e.Dragging() && e.RightIsDown() && getFragment3DPosition(e.GetX(), e.GetY(), picked)) {
         cv->setTreePoint(tree_item, measurementPoint(picked));
         cv->LoadControlVolume();
+        RefreshCanvas(VOLUME3D);
     }
-    RefreshCanvas(VOLUME3D);
 }

@@ -15,6 +15,7 @@
 #include <wx/pen.h>
 
 #include "orvoControlVolume.h"
+#include "orvoNoiseThreshold.h"
 #include "orvoSpaces.h"
 #include "orvoVolume.h"
 #include "wxGLVolumeRender.h"
@@ -77,10 +78,10 @@ void Interactions::RestoreVolumeData(DCMDataType*)
 void Interactions::setNoiseThreshold(UINT32 value)
 {
     noiseThreshold = value;
-    // Fraction of the largest stored value, as the shaders compare it with
+    // Fraction of the slider's range, as the shaders compare it with
     // full-scale texture values.
-    const double top = std::ldexp(1.0, data->bits_stored) - 1.0;
-    floatParams.noise_threshold = top > 0.0 ? static_cast<float>(value / top) : 0.f;
+    const double top = largestNoiseThreshold(data->bits_stored);
+    floatParams.noise_threshold = top > 0.0 ? static_cast<float>(std::min(value / top, 1.0)) : 0.f;
     RefreshCanvas(VOLUME3D);
 }
 
@@ -129,7 +130,7 @@ void Interactions::paintingMouseMoved(wxMouseEvent& e)
     if (!getFragment3DPosition(x, y, picked))
         return;
     // The crosshair follows the brush; only a successful pick moves it.
-    std::copy(picked, picked + 3, floatParams.cursorPosition);
+    moveCursorToTexturePoint(picked);
     if (interGrid && x >= 0 && y >= 0 && static_cast<unsigned>(x) < windowSize[0] &&
         static_cast<unsigned>(y) < windowSize[1])
         interGrid[static_cast<size_t>(y) * windowSize[0] + x] = 1;
@@ -188,9 +189,9 @@ void Interactions::eraserMouseDown(wxMouseEvent& e)
     controlVolume->setTag(point, MARKUP, TAG006);
 }
 
-// A right drag stamps the voxel under the pointer and uploads the marks. The
-// views repaint on every motion, as in navigation, so that left and middle
-// drags keep rotating and panning in this mode.
+// A right drag stamps the voxel under the pointer, uploads the marks and
+// repaints the views that show them; left and middle drags keep rotating and
+// panning in this mode (MouseMoved repaints for them).
 void Interactions::eraserMouseMoved(wxMouseEvent& e)
 {
     ControlVolume* controlVolume = controlVolumeOf3D();
@@ -201,8 +202,8 @@ void Interactions::eraserMouseMoved(wxMouseEvent& e)
         controlVolume->setTag(static_cast<UINT32>(v.x), static_cast<UINT32>(v.y), static_cast<UINT32>(v.z), MARKUP,
                               TAG006);
         controlVolume->LoadControlVolume();
+        RefreshCanvas(VOLUME3D);
     }
-    RefreshCanvas(VOLUME3D);
 }
 
 // The stroke becomes erased voxels.

@@ -148,7 +148,15 @@ void TransferCanvas::Render(wxDC& dc)
     }
     ComputeColorChannels(component);
     LoadTransferFunction();
-    interactions->RefreshCanvas(VOLUME3D);
+    // The image views redraw only when what they show changed: the table, or
+    // the texture that holds it. The toolkit repaints this canvas for reasons
+    // of its own (a neighbouring control changed), which change neither.
+    const std::vector<unsigned char> table(rgba, rgba + (rgba ? static_cast<size_t>(tfSize) * 4 : 0));
+    if (table != shownTable || textureID != shownTexture) {
+        shownTable = table;
+        shownTexture = textureID;
+        interactions->RefreshCanvas(VOLUME3D);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -306,6 +314,12 @@ bool TransferCanvas::ComputeColorChannels(ColorComponent channel)
     for (PointType* p = first_gray; p; p = p->next)
         gray.emplace_back(p->pt.x, p->pt.y);
     return TransferTable_compute(channel, opacity, gray, plot, rgba, tfSize);
+}
+
+void TransferCanvas::UploadColourTable()
+{
+    ComputeColorChannels(component);
+    LoadTransferFunction();
 }
 
 bool TransferCanvas::LoadTransferFunction()

@@ -66,6 +66,15 @@ public:
     void Resized(wxSizeEvent& event);
     void KeyPressed(wxKeyEvent& event);
     void KeyReleased(wxKeyEvent& event);
+    // Computes the colour table of the current channel and uploads it, as a
+    // repaint does, for when the editor is hidden and does not repaint.
+    void UploadColourTable();
+
+protected:
+    // Protected rather than private so that tests reach its end-point guard,
+    // which no Control-click can (the end points' handles lie in the edge
+    // bands, where a click deletes nothing).
+    bool DeletePoint(ColorComponent channel, wxPoint pt);
 
 private:
     bool ResetOpacityList();
@@ -74,7 +83,6 @@ private:
     bool GetLeftAndRightOfPointClicked(ColorComponent channel, wxPoint pt);
     bool GetBackAndNextNodesFromNode(ColorComponent channel, wxPoint pt);
     bool AddNewPoint(wxPoint pt);
-    bool DeletePoint(ColorComponent channel, wxPoint pt);
     float GetSlope(wxRealPoint p1, wxRealPoint p2);
     bool ComputeColorChannels(ColorComponent channel);
     bool LoadTransferFunction();
@@ -105,6 +113,9 @@ private:
     int minHeight = 0, maxHeight = 0, minWidth = 0, maxWidth = 0;
     int tfSize = 0;
     unsigned char* rgba = nullptr;  // tfSize x 4 bytes
+    // The table and texture name the image views were last asked to show.
+    std::vector<unsigned char> shownTable;
+    GLuint shownTexture = 0;
     GLuint textureID;
     int bit_stored;
     ColorComponent component = OPACITY_C;

@@ -109,12 +109,12 @@ void TransferCanvas::MouseDown(wxMouseEvent& event)
     if (isCurve(component) && first) {
         PointType* last = component == OPACITY_C ? last_opacity : last_gray;
         wxPoint p = event.GetPosition();
-        // The modifier flags come from key events that reach this canvas; a key
-        // pressed while another control had the focus (the usual case right
-        // after using a button) never does, so the state the press carries
-        // counts as well.
-        const bool shift = interactions->isShifted() || event.ShiftDown();
-        const bool control = interactions->isCtrled() || event.ControlDown();
+        // The modifiers held at the press itself. Flags kept from key events
+        // would go stale: a key pressed here and released over another window
+        // never sends its release to this canvas, and one pressed while
+        // another control had the focus never reaches it at all.
+        const bool shift = event.ShiftDown();
+        const bool control = event.ControlDown();
         // A press picks afresh: a pick left by an earlier press that ended
         // without a move must not make a later drag move that point.
         for (PointType* q = first; q; q = q->next)

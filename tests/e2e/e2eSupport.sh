@@ -126,7 +126,7 @@ type_path_in_chooser() {
 
 # shared_data: prints the folder of real MR data, or nothing when absent.
 shared_data() {
-    for d in "${ORVO_TEST_DATA:-}" ../shared/data /work/shared/data; do
+    for d in "${ORVO_TEST_DATA:-}" ../shared/data; do
         if [ -n "$d" ] && [ -d "$d" ]; then
             (cd "$d" && pwd)
             return

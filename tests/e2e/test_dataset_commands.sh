@@ -132,7 +132,7 @@ if [ -n "$data" ]; then
     wait_gone "$WARNING_BOX"
     chooser=$(wait_window "$FOLDER_CHOOSER") || exit 1
     focus "$chooser"
-    type_path_in_chooser "$data/axial-fieldmap"
+    type_path_in_chooser "$data/axial-fieldmap-full"
     wait_gone "$FOLDER_CHOOSER"
     expect_alive "importing the real series"
     echo "ok - the real series is imported"

@@ -13,6 +13,8 @@ FILE_CHOOSER='^Choose a DICOM file to open$'
 FOLDER_CHOOSER='^Open Directory \(containing \*\.dcm files\)$'
 ERROR_BOX='^Error reading DICOM file$'
 WARNING_BOX='^Reading DICOM directory$'
+SERIES_DIALOG='^Choose a series$'
+SPACING_BOX='^Irregular slice spacing$'
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -81,8 +83,8 @@ import_folder() {
         # Give a box, which must not come, the time to show.
         tries=20
         while [ "$tries" -gt 0 ]; do
-            xdotool search --onlyvisible --name "$ERROR_BOX|$WARNING_BOX" >/dev/null 2>&1 &&
-                fail "$2: a box appeared"
+            xdotool search --onlyvisible --name "$ERROR_BOX|$WARNING_BOX|$SPACING_BOX|$SERIES_DIALOG" \
+                >/dev/null 2>&1 && fail "$2: a box appeared"
             sleep 0.1
             tries=$((tries - 1))
         done
@@ -90,7 +92,7 @@ import_folder() {
     expect_alive "$2"
     [ "$(working_dir)" = "$(cd "$1" && pwd -P)" ] ||
         fail "$2: working directory $(working_dir), expected $1"
-    echo "ok - $2: imported, the program works in the chosen folder"
+    echo "ok - $2: the program goes on, working in the chosen folder"
 }
 
 start_orvo "$ORVO"
@@ -127,9 +129,50 @@ fi
 # and a box says so; then a real series.
 import_folder "$scratch/not-dicom" "a folder without DICOM files" empty
 if [ -n "$data" ]; then
-    import_folder "$data/axial-fieldmap" "a real series of slices"
+    import_folder "$data/axial-fieldmap-full" "a real series of slices"
+
+    # Slices missing: the import goes through, then the spacing box.
+    chooser=$(open_folder_chooser) || exit 1
+    focus "$chooser"
+    type_path_in_chooser "$data/axial-fieldmap"
+    box=$(wait_window "$SPACING_BOX") || exit 1
+    screenshot "$E2E_LOG/irregular-spacing.png"
+    focus "$box"
+    xdotool key Return
+    wait_gone "$SPACING_BOX"
+    expect_alive "the irregular series"
+    echo "ok - a series with slices missing: the box \"Irregular slice spacing\" appears"
+
+    # Two series in one folder: the dialog asks which; Escape keeps the shown
+    # volume, a choice imports it.
+    mkdir -p "$scratch/study"
+    for s in axial-fieldmap-full sagittal-epi-classic; do
+        for f in "$data/$s"/*; do cp "$f" "$scratch/study/$s-$(basename "$f")"; done
+    done
+    chooser=$(open_folder_chooser) || exit 1
+    focus "$chooser"
+    type_path_in_chooser "$scratch/study"
+    dialog=$(wait_window "$SERIES_DIALOG") || exit 1
+    focus "$dialog"
+    xdotool key Escape
+    wait_gone "$SERIES_DIALOG"
+    expect_alive "cancelling the series choice"
+    echo "ok - two series in one folder: \"Choose a series\" appears; Cancel imports nothing"
+
+    chooser=$(open_folder_chooser) || exit 1
+    focus "$chooser"
+    type_path_in_chooser "$scratch/study"
+    dialog=$(wait_window "$SERIES_DIALOG") || exit 1
+    screenshot "$E2E_LOG/choose-series.png"
+    focus "$dialog"
+    xdotool key End Return
+    wait_gone "$SERIES_DIALOG"
+    wait_idle
+    screenshot "$E2E_LOG/second-series.png"
+    expect_alive "choosing the second series"
+    echo "ok - two series in one folder: choosing one imports it"
 else
-    echo "skip - real MR data not found: the real series case is not run"
+    echo "skip - real MR data not found: the real series cases are not run"
 fi
 
 wmctrl -i -c "$win"

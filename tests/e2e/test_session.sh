@@ -327,7 +327,7 @@ xdotool key Right
 wait_menus 2
 xdotool key Down Return
 confirm_warning
-choose_folder "$data/axial-fieldmap"
+choose_folder "$data/axial-fieldmap-full"
 wait_views
 step 01-axial-series
 no_error_box "importing the axial series"
@@ -358,6 +358,7 @@ echo "ok - the wheel zooms the 3D view only"
 # opaque volume would hide otherwise.
 boxes=$(check_boxes_over "$AXIAL" "$(($(echo "$AXIAL" | cut -d+ -f2) - 30))")
 [ "$(echo "$boxes" | grep -c .)" = 2 ] || fail "expected the axial view's Draw and Clip check boxes over it, found: $boxes"
+axial_boxes=$boxes
 click_at "$(echo "$boxes" | sed -n 2p)"
 step 04-axial-clipped
 moved V3D
@@ -390,8 +391,8 @@ echo "ok - a right click in the axial view moves the sagittal and coronal planes
 
 # Reformatting. The surface under a painted area gets one vertex per
 # 8 x (view size / smallest volume dimension) pixels, and slicing needs more
-# than ten: with the axial series' 18 slices that is at most 3 x 3 in any
-# view, so Crop could never cut it. A finer series (86 x 86 x 63) is imported
+# than ten: the axial series' few slices (36, 64 x 64 in plane) leave too few
+# vertices for Crop to cut reliably. A finer series (86 x 86 x 63) is imported
 # over it first, from the keyboard this time.
 wait_idle
 focus "$win"
@@ -404,6 +405,16 @@ no_error_box "importing the sagittal series"
 volumes_shown
 moved V3D AXIAL SAGITTAL CORONAL
 echo "ok - Ctrl+D imports a second series over the first; the four views show it"
+
+# The axial Clip and Draw boxes, still ticked, apply to the new series too:
+# unticking both shows it whole again. (Painting below then works on the
+# whole head: the crosshair, and with it a clipping plane, follows the brush.)
+click_at "$(echo "$axial_boxes" | sed -n 2p)"
+click_at "$(echo "$axial_boxes" | sed -n 1p)"
+step 08b-axial-unticked
+moved V3D
+still AXIAL SAGITTAL CORONAL CHROME
+echo "ok - the axial Clip and Draw ticks apply to the new series; unticking them shows it whole"
 
 click_at "$(point_of "$PAINT_BUTTON")"
 step 09-paint
@@ -465,7 +476,7 @@ echo "ok - the Depth slider cuts under the painted area only ($sliced pixels in 
 # screen changes.
 saved="$scratch/saved/head"
 mkdir -p "$scratch/saved"
-file_menu 3
+file_menu 4
 xdotool key Return
 box=$(wait_window "$QUESTION") || exit 1
 focus "$box"
@@ -504,10 +515,11 @@ grep -q "openORVOdata Error" "$E2E_LOG/stderr" && fail "$STEP: the open reported
 volumes_shown
 still CHROME
 # Opening starts the views afresh (middle slices, no turn, no cut), as the
-# import did: the saved series must look exactly as it did then.
-set -- $(compare_regions "$scratch/08-sagittal-series.ppm" "$CURRENT" "$PIXEL_CHANGE" \
+# import did: the saved series must look exactly as it did then, once the
+# axial ticks were off.
+set -- $(compare_regions "$scratch/08b-axial-unticked.ppm" "$CURRENT" "$PIXEL_CHANGE" \
     $(for r in "$V3D" "$AXIAL" "$SAGITTAL" "$CORONAL"; do in_picture "$r"; done))
-[ $# = 8 ] || fail "$STEP: cannot compare with 08-sagittal-series"
+[ $# = 8 ] || fail "$STEP: cannot compare with 08b-axial-unticked"
 for r in V3D AXIAL SAGITTAL CORONAL; do
     at_most "$1" "$STILL" || fail "$STEP: $(region_name "$r") differs from the series as imported (mean difference $1)"
     shift 2

@@ -28,12 +28,19 @@ expect_exit_1() {
     echo "ok - $1 ends the program with status 1"
 }
 
-# 1. Start-up: the main window, 980 x 700 with its frame, then the close box.
+# 1. Start-up: the main window, at least 980 x 700 with its frame, opening at
+#    the smallest size it accepts (the one that shows every control), then the
+#    close box.
 start_orvo "$ORVO"
 win=$(wait_window "$MAIN") || exit 1
 size=$(outer_size "$win") || exit 1
-[ "$size" = 980x700 ] || fail "window size $size, expected 980x700"
-echo "ok - the window \"Volume Rendering\" opens at 980 x 700"
+width=${size%x*} height=${size#*x}
+[ "$width" -ge 980 ] && [ "$height" -ge 700 ] || fail "window size $size, expected at least 980x700"
+wait_idle
+least=$(xprop -id "$win" WM_NORMAL_HINTS | sed -n 's/.*minimum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p')
+inside=$(client_region "$win" | cut -d+ -f1)
+[ -n "$least" ] && [ "$least" = "$inside" ] || fail "opens at $inside, but its smallest size is \"$least\""
+echo "ok - the window \"Volume Rendering\" opens at $size, its smallest size, at least 980 x 700"
 expect_only_main_window
 echo "ok - no other window opens at start-up"
 wmctrl -i -c "$win"

@@ -1,4 +1,6 @@
-// Imports one file made from the fuzzer's input.
+// Runs the file import command's steps on one file made from the fuzzer's
+// input, as "Import DICOM volume..." does after its dialog: the structure
+// check and plain read, the dimensionality, then the import itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,12 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
-    Import import(path);
-    const DCMDataType* d = import.getDataStruct();
-    // Touch the ends of both buffers so that a record larger than its buffers shows.
-    if (d->rawData != nullptr && d->buffer_length > 0) {
-        volatile char last = d->rawData[d->buffer_length - 1];
-        (void)last;
+    if (canReadDicomFile(path) && dicomImageDimensions(path) == 3) {
+        Import import(path);
+        const DCMDataType* d = import.getDataStruct();
+        // Touch the ends of both buffers so that a record larger than its buffers shows.
+        if (d->rawData != nullptr && d->buffer_length > 0) {
+            volatile char last = d->rawData[d->buffer_length - 1];
+            (void)last;
+        }
     }
     std::remove(path.c_str());
     return 0;

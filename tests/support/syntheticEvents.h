@@ -16,11 +16,14 @@ namespace synthetic {
 enum Held { NO_BUTTON = 0, LEFT = 1, MIDDLE = 2, RIGHT = 4 };
 
 // Sends one mouse event of `type` at window pixel (x, y) of `window`, with the
-// buttons `held` down while it happens. Returns whether a handler skipped it.
+// buttons `held` and the keys `modifiers` (wxMOD_SHIFT, wxMOD_CONTROL) down
+// while it happens. Returns whether a handler skipped it.
 inline bool sendMouse(wxWindow* window, wxEventType type, int x, int y, int held = NO_BUTTON,
-                      int wheelRotation = 0)
+                      int wheelRotation = 0, int modifiers = wxMOD_NONE)
 {
     wxMouseEvent event(type);
+    event.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
+    event.SetControlDown((modifiers & wxMOD_CONTROL) != 0);
     event.SetEventObject(window);
     event.SetId(window->GetId());
     event.SetPosition(wxPoint(x, y));

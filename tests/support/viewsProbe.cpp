@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include <GL/glew.h>
+#include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/stdpaths.h>
 
 #include "guiSupport.h"
 #include "syntheticDicom.h"
@@ -66,4 +68,48 @@ std::string writePhantomFolder(const std::string& dir)
     std::filesystem::create_directories(folder);
     synthetic::writeHeadPhantom(folder);
     return folder;
+}
+
+PixelRect findDrawnImage(const Frame& frame)
+{
+    const int CLEAR_GREY = 128;
+    auto isClear = [&](int x, int y) {
+        const uint8_t* p = frame.at(x, y);
+        return p[0] == CLEAR_GREY && p[1] == CLEAR_GREY && p[2] == CLEAR_GREY;
+    };
+    // A row or column belongs to the image when more than MIN_IMAGE_PIXELS of
+    // its pixels are not the clear grey: a patient letter with its outline
+    // covers at most 17 of them in any row or column (two letters share a row
+    // or column only through the middle of the view, inside the image).
+    const int MIN_IMAGE_PIXELS = 24;
+    std::vector<int> rowCount(frame.height, 0), columnCount(frame.width, 0);
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+            if (!isClear(x, y)) {
+                ++rowCount[y];
+                ++columnCount[x];
+            }
+    int top = -1, bottom = -1, left = -1, right = -1;
+    for (int y = 0; y < frame.height; ++y)
+        if (rowCount[y] > MIN_IMAGE_PIXELS) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    for (int x = 0; x < frame.width; ++x)
+        if (columnCount[x] > MIN_IMAGE_PIXELS) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    if (top < 0 || left < 0)
+        return PixelRect{};
+    return PixelRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+std::string picturesFolder()
+{
+    wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
+    exe.RemoveLastDir();
+    return exe.GetPath().utf8_string();
 }

@@ -69,6 +69,9 @@ public:
     wxTreeCtrl* tree() const { return m_treeCtrlMeasurementPoints; }
     wxChoicebook* toolBook() const { return m_choicebook; }
     wxPanel* editorPanel() const { return m_panelTF; }
+    // The left part of the frame (tool book, 3D group, editor), which a
+    // maximised view covers.
+    wxPanel* leftPart() const { return m_panel181; }
     wxWindow* dependentControl() const { return m_ButtonZoomIn; }
     wxCheckBox* showTF() const { return chkShowTF; }
 
@@ -92,8 +95,16 @@ struct Frame {
     int grey(int x, int y) const { const uint8_t* p = at(x, y); return (p[0] + p[1] + p[2]) / 3; }
 };
 
+// The part of a slice view's frame that its image covers: the rows and
+// columns in which enough pixels differ from the views' clear grey (128) that
+// the patient letters at the edges do not count. Empty when none.
+PixelRect findDrawnImage(const Frame& frame);
+
 // Repaints `canvas` now and reads back what it shows.
 Frame grabFrame(wxGLCanvas* canvas);
+// The build folder (the parent of the test program's folder), where tests
+// leave pictures for people to look at.
+std::string picturesFolder();
 // Writes frames side by side as one PNG (for people to look at).
 bool saveFrames(const std::string& path, const std::vector<Frame>& frames);
 // Imports a synthetic head phantom folder written under `dir`; the phantom geometry

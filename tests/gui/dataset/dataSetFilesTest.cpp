@@ -171,7 +171,9 @@ TEST_F(DataSetWindow, RoundTripGivesBackTheSavedVolume)
 
 // The header lines in their order, for a series whose values are known; the
 // texts keep their blanks when written and are read back to the first blank.
-TEST_F(DataSetWindow, HeaderHoldsTheThirteenLines)
+// The thirteen lines every header holds, then the imported series'
+// orientation (an axial series: rows to the left, columns to the back).
+TEST_F(DataSetWindow, HeaderHoldsTheThirteenLinesAndTheOrientation)
 {
     const std::string folder = dir + "/series";
     fs::create_directories(folder);
@@ -212,6 +214,7 @@ TEST_F(DataSetWindow, HeaderHoldsTheThirteenLines)
         "BufferLength:360",
         "DataType:1",
         "NoiseThreshold:100",
+        "Orientation:1 0 0 0 1 0 0 0 1",
     };
     EXPECT_EQ(linesOf(text), expected);
     EXPECT_EQ(text.back(), '\n');
@@ -222,6 +225,9 @@ TEST_F(DataSetWindow, HeaderHoldsTheThirteenLines)
     EXPECT_FLOAT_EQ(data->space[0], 0.488281f);
     EXPECT_FLOAT_EQ(data->space[2], 1.5f);
     EXPECT_EQ(window->noise(), 100);
+    // The opened volume keeps the axial series' planes.
+    EXPECT_TRUE(window->view()->getSliceAnatomy().known);
+    EXPECT_EQ(window->view()->getSliceAnatomy().planeAxis[orvoAXIAL], 2);
 }
 
 // ---------------------------------------------------------------------------
@@ -359,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(DataSet, StorageTypes, ::testing::ValuesIn(typeCases),
 struct NoiseCase {
     const char* name;
     const char* line;  // the NoiseThreshold line, or empty for none
-    int expected;      // after opening, with 12 stored bits
+    int expected;      // after opening, with 12 stored bits; -1: as the import before left it
 };
 
 class StoredNoise : public DataSetWindow, public ::testing::WithParamInterface<NoiseCase> {};
@@ -370,24 +376,25 @@ TEST_P(StoredNoise, SliderFieldAndUniformAgree)
 {
     const NoiseCase& c = GetParam();
     importFolder(smallSeriesFolder());
+    const int expected = c.expected >= 0 ? c.expected : window->noise();
     const std::string base = dir + "/noise";
     ASSERT_TRUE(window->SaveORVOdataFiles(wxString::FromUTF8(base)));
     std::string header = readBytes(base + ".dat");
     header.erase(header.find("NoiseThreshold:"));
     writeBytes(base + ".dat", header + c.line);
     ASSERT_TRUE(window->OpenORVOdataFile(wxString::FromUTF8(base + ".dat")));
-    EXPECT_EQ(window->noise(), c.expected);
-    EXPECT_EQ(window->noiseSlider()->GetValue(), c.expected);
-    EXPECT_EQ(window->noiseField()->GetValue().utf8_string(), std::to_string(c.expected));
-    EXPECT_FLOAT_EQ(Interactions::floatParams.noise_threshold, float(c.expected / 4095.0));
+    EXPECT_EQ(window->noise(), expected);
+    EXPECT_EQ(window->noiseSlider()->GetValue(), expected);
+    EXPECT_EQ(window->noiseField()->GetValue().utf8_string(), std::to_string(expected));
+    EXPECT_FLOAT_EQ(Interactions::floatParams.noise_threshold, float(expected / 4095.0));
 }
 
 const NoiseCase noiseCases[] = {
     {"InRange", "NoiseThreshold:250\n", 250},
     {"AboveTheStoredRange", "NoiseThreshold:99999\n", 4095},
     {"Negative", "NoiseThreshold:-5\n", 0},
-    // No line: the value of the import before (0) stays.
-    {"Missing", "", 0},
+    // No line: the value of the import before (its background estimate) stays.
+    {"Missing", "", -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataSet, StoredNoise, ::testing::ValuesIn(noiseCases),

@@ -5,18 +5,24 @@
 // driven through the real program (tests/e2e); here it is entered through the
 // methods that follow each dialog.
 #include <clocale>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/choicdlg.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
 #include "guiSupport.h"
+#include "orvoEnhance.h"
+#include "orvoImport.h"
+#include "orvoNoiseThreshold.h"
 #include "importProbe.h"
 #include "testData.h"
 #include "testFiles.h"
@@ -157,6 +163,18 @@ INSTANTIATE_TEST_SUITE_P(Import, CancelFileImport,
                              return info.param == wxID_MenuImportDICOMfile ? "Menu" : "Button";
                          });
 
+// The noise threshold an import of `path` starts with (the previous volume's
+// does not stay): the background level of its stored values, carried through
+// the enhancement.
+int firstThresholdOf(const wxString& path)
+{
+    Import import(path.utf8_string());
+    DCMDataType* data = import.getDataStruct();
+    const BackgroundSplit split = findBackgroundSplit(*data);
+    Enhance enhance(data);
+    return noiseThresholdAtSplit(*data, split);
+}
+
 TEST_F(ImportCommands, CancelledDirectoryImportWarnsFirstThenChangesNothing)
 {
     window->SetStatusText("before", 0);
@@ -257,7 +275,7 @@ TEST_F(ImportCommands, MultiFrameFileReplacesTheVolumeAndRebuildsTheViews)
     EXPECT_EQ(window->record(), window->importer()->getDataStruct());
     EXPECT_EQ(window->recordWhenBuilt, window->record());
     EXPECT_NE(window->enhancer(), nullptr);
-    EXPECT_EQ(window->noise(), 0);
+    EXPECT_EQ(window->noise(), firstThresholdOf(path));
     EXPECT_EQ(window->record()->dim[0], 10u);
     EXPECT_EQ(window->record()->dim[1], 12u);
     EXPECT_EQ(window->record()->dim[2], 5u);
@@ -291,38 +309,182 @@ TEST_F(ImportCommands, DirectoryImportReplacesTheRecord)
     EXPECT_EQ(window->record()->dim[0], 10u);
     EXPECT_EQ(window->record()->dim[1], 12u);
     EXPECT_EQ(window->record()->dim[2], 3u);
-    EXPECT_EQ(window->noise(), 0);
+    EXPECT_EQ(window->noise(), firstThresholdOf(folder));
     EXPECT_EQ(window->status().utf8_string(), folder.utf8_string());
 }
 
-// The folder is not examined before the import: an empty one yields a record
-// of zero size, the views are still rebuilt, and a box says nothing was read.
-TEST_F(ImportCommands, EmptyDirectoryGivesARecordOfZeroSize)
+// A folder without a readable series changes nothing: the box says why and
+// the shown volume stays.
+class UnusableDirectory : public ImportCommands, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(UnusableDirectory, BoxAndThePreviousVolumeStays)
 {
-    const std::string empty = dir + "/empty";
-    std::filesystem::create_directories(empty);
-    const wxString path = wxString::FromUTF8(empty);
-    bool imported = false;
+    const std::string folder = dir + "/unusable";
+    std::filesystem::create_directories(folder);
+    if (GetParam() == "TextAndDicomdir") {
+        writeTextFile(folder, "notes.txt", "not a DICOM file\n");
+        writeUnknownStorageFile(folder, "DICOMDIR");
+        std::filesystem::resize_file(folder + "/DICOMDIR", 100);
+    }
+    const wxString path = wxString::FromUTF8(folder);
+    bool imported = true;
     wxTEST_DIALOG(imported = window->ImportDICOMDirectory(path),
                   ExpectBox("Reading DICOM directory",
                             "No DICOM series could be read from the directory: " + path +
-                                "\nThe views stay empty.",
-                            wxICON_WARNING));
-    EXPECT_TRUE(imported);
-    EXPECT_EQ(window->steps, IMPORT_STEPS);
-    ASSERT_NE(window->record(), nullptr);
-    EXPECT_EQ(window->record()->dim[0] * window->record()->dim[1] * window->record()->dim[2], 0u);
+                                "\nNothing was imported; the shown volume is kept.",
+                            wxICON_ERROR));
+    EXPECT_FALSE(imported);
+    expectPreviousVolumeKept();
 }
+
+INSTANTIATE_TEST_SUITE_P(Import, UnusableDirectory, ::testing::Values("Empty", "TextAndDicomdir"));
+
+// A multi-frame file cut short: the structure check refuses it before GDCM
+// reads it, and the shown volume stays.
+TEST_F(ImportCommands, TruncatedMultiFrameFileIsRefusedBeforeAnyRead)
+{
+    const std::string file = writeImageFile(dir, "short.dcm", 8, 6, 4, 4);
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - 20);
+    const wxString path = wxString::FromUTF8(file);
+    bool imported = true;
+    wxTEST_DIALOG(imported = window->ImportDICOMFile(path),
+                  ExpectBox(ERROR_CAPTION, wxString(READ_ERROR) + path + CANCELLED, wxICON_ERROR));
+    EXPECT_FALSE(imported);
+    expectPreviousVolumeKept();
+}
+
+// The spacing box: its caption, the series, the smallest and largest distance.
+class ExpectSpacingBox : public wxExpectModalBase<wxMessageDialog, ExpectSpacingBox> {
+public:
+    explicit ExpectSpacingBox(std::vector<std::string> parts) : parts(std::move(parts)) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* box) const override
+    {
+        EXPECT_EQ(box->GetCaption().utf8_string(), "Irregular slice spacing");
+        const std::string text = box->GetMessage().utf8_string();
+        for (const std::string& part : parts)
+            EXPECT_NE(text.find(part), std::string::npos) << "missing \"" << part << "\" in: " << text;
+        EXPECT_TRUE(box->GetMessageDialogStyle() & wxICON_WARNING);
+        return wxID_OK;
+    }
+
+private:
+    std::vector<std::string> parts;
+};
 
 TEST_F(ImportCommands, RealDirectoryOfSlicesIsImported)
 {
     ORVO_REQUIRE_SHARED_DATA();
     bool imported = false;
-    imported = window->ImportDICOMDirectory(wxString::FromUTF8(sharedDataPath("axial-fieldmap")));
+    // Half the slices of the acquisition are missing: the box says so, and the
+    // median distance is the spacing.
+    wxTEST_DIALOG(imported = window->ImportDICOMDirectory(wxString::FromUTF8(sharedDataPath("axial-fieldmap"))),
+                  ExpectSpacingBox({"gre_field_mapping", "from 3.60 mm to 18.00 mm apart", "7.20 mm",
+                                    "distances across slices are approximate"}));
     EXPECT_TRUE(imported);
     EXPECT_EQ(window->record()->dim[0], 64u);
     EXPECT_EQ(window->record()->dim[1], 64u);
     EXPECT_EQ(window->record()->dim[2], 18u);
+    EXPECT_NEAR(window->record()->space[2], 7.2f, 1e-3f);
+}
+
+// Slices evenly spaced with a gap between them: the true spacing, no box (an
+// unanswered box would fail the test).
+TEST_F(ImportCommands, RealRegularSeriesWithGapsShowsNoBox)
+{
+    ORVO_REQUIRE_SHARED_DATA();
+    ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(sharedDataPath("axial-fieldmap-full"))));
+    EXPECT_EQ(window->record()->dim[2], 36u);
+    EXPECT_NEAR(window->record()->space[2], 3.6f, 1e-3f);
+}
+
+// ---------------------------------------------------------------------------
+// A folder holding two real series
+// ---------------------------------------------------------------------------
+
+// The series dialog: checks its title and lines, then picks `choice` (or
+// cancels when it is negative).
+class ChooseSeries : public wxExpectModalBase<wxSingleChoiceDialog, ChooseSeries> {
+public:
+    ChooseSeries(int choice, std::vector<std::string>* lines) : choice(choice), lines(lines) {}
+
+protected:
+    int OnInvoked(wxSingleChoiceDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetTitle().utf8_string(), "Choose a series");
+        wxListBox* list = nullptr;
+        for (wxWindow* child : dialog->GetChildren())
+            if ((list = dynamic_cast<wxListBox*>(child)) != nullptr)
+                break;
+        if (list)
+            for (unsigned i = 0; i < list->GetCount(); ++i)
+                lines->push_back(list->GetString(i).utf8_string());
+        if (choice < 0)
+            return wxID_CANCEL;
+        dialog->SetSelection(choice);
+        return wxID_OK;
+    }
+
+private:
+    int choice;
+    std::vector<std::string>* lines;
+};
+
+class TwoRealSeries : public ImportCommands {
+protected:
+    void SetUp() override
+    {
+        ImportCommands::SetUp();
+        if (sharedDataDir().empty())
+            return;
+        both = dir + "/study";
+        std::filesystem::create_directories(both);
+        for (const char* name : {"axial-fieldmap-full", "sagittal-epi-classic"})
+            for (const auto& entry : std::filesystem::directory_iterator(sharedDataPath(name)))
+                std::filesystem::copy_file(entry.path(), both + "/" + name + "-" + entry.path().filename().string());
+    }
+    std::string both;
+};
+
+TEST_F(TwoRealSeries, DialogListsBothAndEachChoiceEqualsTheSeriesAlone)
+{
+    ORVO_REQUIRE_SHARED_DATA();
+    const char* alone[] = {"axial-fieldmap-full", "sagittal-epi-classic"};  // series 2, then 5001
+    for (int choice = 0; choice < 2; ++choice) {
+        std::vector<std::string> lines;
+        bool imported = false;
+        wxTEST_DIALOG(imported = window->ImportDICOMDirectory(wxString::FromUTF8(both)),
+                      ChooseSeries(choice, &lines));
+        ASSERT_TRUE(imported);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_NE(lines[0].find("Series 2: gre_field_mapping"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("(64 x 64, 36 files)"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[1].find("Series 5001"), std::string::npos) << lines[1];
+        EXPECT_NE(lines[1].find("(86 x 86, 63 files)"), std::string::npos) << lines[1];
+
+        Import reference(sharedDataPath(alone[choice]));
+        const DCMDataType* expected = reference.getDataStruct();
+        Enhance enhanced(const_cast<DCMDataType*>(expected));
+        const DCMDataType* d = window->record();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(d->dim[i], expected->dim[i]);
+            EXPECT_EQ(d->space[i], expected->space[i]);
+        }
+        ASSERT_EQ(d->buffer_length, expected->buffer_length);
+        EXPECT_EQ(std::memcmp(d->rawData, expected->rawData, d->buffer_length), 0) << alone[choice];
+    }
+}
+
+TEST_F(TwoRealSeries, CancelKeepsTheShownVolume)
+{
+    ORVO_REQUIRE_SHARED_DATA();
+    std::vector<std::string> lines;
+    bool imported = true;
+    wxTEST_DIALOG(imported = window->ImportDICOMDirectory(wxString::FromUTF8(both)), ChooseSeries(-1, &lines));
+    EXPECT_FALSE(imported);
+    EXPECT_EQ(lines.size(), 2u);
+    expectPreviousVolumeKept();
 }
 
 // A record the window holds itself (an opened data set, which no importer
@@ -343,6 +505,81 @@ TEST_F(ImportCommands, ImportReplacesARecordTheWindowOwns)
     ASSERT_NE(window->importer(), nullptr);
     EXPECT_EQ(window->record(), window->importer()->getDataStruct());
     EXPECT_EQ(window->record()->dim[2], 4u);
+}
+
+// ---------------------------------------------------------------------------
+// NIfTI volumes
+// ---------------------------------------------------------------------------
+
+// A NIfTI-1 file of 6 x 5 x 4 16-bit voxels; `keep` bytes of it when given.
+std::string writeSmallNifti(const std::string& dir, const std::string& name, size_t keep = 0)
+{
+    std::string bytes(352, '\0');
+    auto put16 = [&bytes](size_t at, int16_t v) { std::memcpy(&bytes[at], &v, 2); };
+    auto putf = [&bytes](size_t at, float v) { std::memcpy(&bytes[at], &v, 4); };
+    const int32_t headerSize = 348;
+    std::memcpy(&bytes[0], &headerSize, 4);
+    const int16_t dims[8] = {3, 6, 5, 4, 1, 1, 1, 1};
+    for (int i = 0; i < 8; ++i)
+        put16(40 + 2 * i, dims[i]);
+    put16(70, 4);   // datatype: signed 16-bit
+    put16(72, 16);  // bits per voxel
+    for (int i = 0; i < 4; ++i)
+        putf(76 + 4 * i, 1.0f);  // pixdim
+    putf(108, 352.0f);           // vox_offset
+    put16(254, 1);               // sform_code
+    putf(280, -1.0f);            // srow_x: i to the left
+    putf(296 + 4, -1.0f);        // srow_y: j to the back
+    putf(312 + 8, 1.0f);         // srow_z: k up
+    std::memcpy(&bytes[344], "n+1", 4);
+    for (int v = 0; v < 6 * 5 * 4; ++v) {
+        const int16_t value = static_cast<int16_t>(v * 7);
+        bytes.append(reinterpret_cast<const char*>(&value), 2);
+    }
+    if (keep > 0)
+        bytes.resize(keep);
+    const std::string path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+TEST_F(ImportCommands, NiftiFileReplacesTheVolume)
+{
+    const wxString path = wxString::FromUTF8(writeSmallNifti(dir, "volume.nii"));
+    ASSERT_TRUE(window->ImportNIfTIFile(path));
+    EXPECT_EQ(window->steps, IMPORT_STEPS);
+    EXPECT_EQ(window->importWhenCleared, previousImport);
+    EXPECT_EQ(window->record()->dim[0], 6u);
+    EXPECT_EQ(window->record()->dim[1], 5u);
+    EXPECT_EQ(window->record()->dim[2], 4u);
+    EXPECT_EQ(window->status().utf8_string(), path.utf8_string());
+}
+
+TEST_F(ImportCommands, UnreadableNiftiFileKeepsThePreviousVolume)
+{
+    for (const std::string& file : {writeSmallNifti(dir, "cut.nii", 400), writeTextFile(dir, "notes.nii", "text\n")}) {
+        const wxString path = wxString::FromUTF8(file);
+        const std::string reason = file.find("cut") != std::string::npos
+                                       ? "its voxels cannot be read (is the file cut short?)"
+                                       : "it is not a readable NIfTI file";
+        bool imported = true;
+        wxTEST_DIALOG(imported = window->ImportNIfTIFile(path),
+                      ExpectBox("Error reading NIfTI file",
+                                "The NIfTI file cannot be read: " + path + "\n(" + reason + ")" + CANCELLED,
+                                wxICON_ERROR));
+        EXPECT_FALSE(imported);
+        expectPreviousVolumeKept();
+    }
+}
+
+TEST_F(ImportCommands, NiftiMenuItemSitsInTheFileMenu)
+{
+    wxMenuBar* bar = window->GetMenuBar();
+    wxMenu* file = bar->GetMenu(bar->FindMenu("File"));
+    ASSERT_NE(file, nullptr);
+    const int id = file->FindItem("Import NIfTI volume...");
+    ASSERT_NE(id, wxNOT_FOUND);
+    EXPECT_EQ(id, wxID_MenuImportNIfTI);
 }
 
 // ---------------------------------------------------------------------------

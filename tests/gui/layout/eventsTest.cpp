@@ -33,6 +33,7 @@ std::vector<EventCase> eventCases()
         {"MenuImportDICOMfile", FRAME, wxEVT_MENU, wxID_MenuImportDICOMfile, "OnButtonClick"},
         {"MenuImportDICOMDirectory", FRAME, wxEVT_MENU, wxID_MenuImportDICOMDirectory, "OnButtonClick"},
         {"MenuSaveORVOdata", FRAME, wxEVT_MENU, wxID_SaveORVOdata, "OnButtonClick"},
+        {"MenuExportImage", FRAME, wxEVT_MENU, wxID_ExportImage, "OnButtonClick"},
         {"MenuExit", FRAME, wxEVT_MENU, wxID_MenuExit, "OnButtonClick"},
         {"MenuResetTransformations", FRAME, wxEVT_MENU, wxID_ResetTransformations, "OnButtonClick"},
         {"MenuResetTransferFunction", FRAME, wxEVT_MENU, wxID_ResetTransferFunction, "OnButtonClick"},

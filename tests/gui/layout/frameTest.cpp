@@ -32,8 +32,12 @@ const std::vector<MenuCase> MENU_ITEMS = {
      "Ctrl+I"},
     {"ImportDICOMDirectory", wxID_MenuImportDICOMDirectory, "Import &DICOM Directory...\tCtrl+D",
      "Imports a DICOM Directory", true, "Ctrl+D"},
+    {"ImportNIfTI", wxID_MenuImportNIfTI, "Import NIfTI volume...", "Imports a NIfTI volume (.nii, .nii.gz)", true,
+     ""},
     {"SaveAs", wxID_SaveORVOdata, "Save As...\tCtrl+Shift+S", "Save current volume file as...", false,
      "Ctrl+Shift+S"},
+    {"ExportImage", wxID_ExportImage, "Export Image...\tCtrl+E",
+     "Save the 3D view, or all four views, as a PNG picture", false, "Ctrl+E"},
     {"Exit", wxID_MenuExit, "&Exit\tAlt+F4", "Quit application", true, "Alt+F4"},
     {"ResetTransformations", wxID_ResetTransformations, "Reset transformations", "", true, ""},
     {"ResetTransferFunction", wxID_ResetTransferFunction, "Reset transfer function", "", true, ""},
@@ -71,7 +75,7 @@ TEST(Menus, TitlesAndItemOrder)
     EXPECT_EQ(bar->GetMenuLabel(3), "Help");
 
     wxMenu* file = bar->GetMenu(0);
-    ASSERT_EQ(file->GetMenuItemCount(), 5u);
+    ASSERT_EQ(file->GetMenuItemCount(), 7u);
     EXPECT_EQ(file->FindItemByPosition(0)->GetId(), wxID_OpenORVOdata);
     wxMenuItem* dicom = file->FindItemByPosition(1);
     EXPECT_EQ(dicom->GetItemLabel(), "DICOM");
@@ -79,9 +83,11 @@ TEST(Menus, TitlesAndItemOrder)
     ASSERT_EQ(dicom->GetSubMenu()->GetMenuItemCount(), 2u);
     EXPECT_EQ(dicom->GetSubMenu()->FindItemByPosition(0)->GetId(), wxID_MenuImportDICOMfile);
     EXPECT_EQ(dicom->GetSubMenu()->FindItemByPosition(1)->GetId(), wxID_MenuImportDICOMDirectory);
-    EXPECT_EQ(file->FindItemByPosition(2)->GetId(), wxID_SaveORVOdata);
-    EXPECT_TRUE(file->FindItemByPosition(3)->IsSeparator());
-    EXPECT_EQ(file->FindItemByPosition(4)->GetId(), wxID_MenuExit);
+    EXPECT_EQ(file->FindItemByPosition(2)->GetId(), wxID_MenuImportNIfTI);
+    EXPECT_EQ(file->FindItemByPosition(3)->GetId(), wxID_SaveORVOdata);
+    EXPECT_EQ(file->FindItemByPosition(4)->GetId(), wxID_ExportImage);  // added after the original items
+    EXPECT_TRUE(file->FindItemByPosition(5)->IsSeparator());
+    EXPECT_EQ(file->FindItemByPosition(6)->GetId(), wxID_MenuExit);
 
     wxMenu* help = frame.helpMenu();
     ASSERT_EQ(help->GetMenuItemCount(), 1u);
@@ -95,7 +101,9 @@ TEST(Frame, TitleSizeNameAndStatusBar)
 {
     LayoutProbe& frame = sharedWindow();
     EXPECT_EQ(frame.GetTitle(), "Volume Rendering");
-    EXPECT_EQ(frame.GetSize(), wxSize(980, 700));
+    // 980 x 700 at least; larger when the controls need it (visibilityTest).
+    EXPECT_GE(frame.GetSize().x, 980);
+    EXPECT_GE(frame.GetSize().y, 700);
     EXPECT_EQ(frame.GetName(), "frame");
     EXPECT_TRUE(frame.HasFlag(wxTAB_TRAVERSAL));
     EXPECT_TRUE(frame.HasFlag(wxDEFAULT_FRAME_STYLE));
@@ -268,7 +276,7 @@ TEST_F(Growth, ExtraRoomGoesToThe3DViewWhileSideColumnsKeepTheirWidth)
     EXPECT_EQ(w("m_panel3D")->GetSize().y, view3D.y + 200);
     EXPECT_EQ(w("m_panel14")->GetSize().x, slices);
     EXPECT_EQ(w("m_choicebook")->GetSize().x, book);
-    EXPECT_EQ(book, 250);
+    EXPECT_GE(book, 250);  // wider only where a page needs it
     EXPECT_EQ(w("m_panelGroupTF")->GetSize().y, transfer);
     // The transfer-function panel takes the width of its group.
     EXPECT_GT(w("m_panelTF")->GetSize().x, w("m_panelGroupTF")->GetSize().x / 2);

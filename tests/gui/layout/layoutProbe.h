@@ -20,6 +20,9 @@ public:
         wxEventType type;
     };
     std::vector<Call> calls;
+    // When true, size and paint events also reach the controller's own
+    // handlers, so that a shown frame lays itself out as the program's does.
+    bool layOutOnSize = false;
 
     using Control = std::function<wxWindow*(LayoutProbe&)>;
 
@@ -51,8 +54,18 @@ protected:
     void record(const char* handler, wxEvent& event) { calls.push_back({handler, event.GetId(), event.GetEventType()}); }
 
     void CloseWindow(wxCloseEvent& event) override { record("CloseWindow", event); }
-    void OnPaintFrame(wxPaintEvent& event) override { record("OnPaintFrame", event); }
-    void OnSized(wxSizeEvent& event) override { record("OnSized", event); }
+    void OnPaintFrame(wxPaintEvent& event) override
+    {
+        record("OnPaintFrame", event);
+        if (layOutOnSize)
+            ORVOMainWindow::OnPaintFrame(event);
+    }
+    void OnSized(wxSizeEvent& event) override
+    {
+        record("OnSized", event);
+        if (layOutOnSize)
+            ORVOMainWindow::OnSized(event);
+    }
     void OnButtonClick(wxCommandEvent& event) override { record("OnButtonClick", event); }
     void OnClickAbout(wxCommandEvent& event) override { record("OnClickAbout", event); }
     void OnScroll(wxScrollEvent& event) override { record("OnScroll", event); }

@@ -86,12 +86,16 @@ protected:
                       static_cast<UINT32>(p.vz * data->dim[2]));
     }
     // Puts the three slices through texture point p (plane 0 fixes r, 1 s, 2 t).
+    // Each plane to the slice that holds p along the texture axis the plane
+    // holds constant in this volume.
     void slicesThrough(const Point3D& p)
     {
-        const float fraction[3] = {p.vz, p.vx, p.vy};
+        const float along[3] = {p.vx, p.vy, p.vz};  // by texture axis
+        const SliceAnatomy& anatomy = window->view()->getSliceAnatomy();
         for (int plane = 0; plane < 3; ++plane) {
             const int range = window->scrollBar(plane)->GetRange();
-            window->view()->setSlicingPlanePosition(plane, static_cast<int>(std::lround(fraction[plane] * range)));
+            const float fraction = along[anatomy.planeAxis[plane]];
+            window->view()->setSlicingPlanePosition(plane, static_cast<int>(std::floor(fraction * range)));
         }
     }
 
@@ -226,8 +230,9 @@ TEST_F(MeasureMouse, RightDragMovesAPoint)
     EXPECT_EQ(countMarks(data, TAG003), size_t(BRUSH_MM) * BRUSH_MM * BRUSH_MM);
 }
 
-// Every motion in the measuring mode asks for a new frame of the 3D view.
-TEST_F(MeasureMouse, EveryMotionRedrawsTheView)
+// A right drag in the measuring mode moves the point and asks for a new
+// frame of the 3D view; a motion with no button held asks for none.
+TEST_F(MeasureMouse, RightDragsRedrawTheView)
 {
     window->command(wxID_NewPOR);
     pumpEvents(100);
@@ -240,10 +245,14 @@ TEST_F(MeasureMouse, EveryMotionRedrawsTheView)
     pumpEvents(100);
     const int idle = paints;
     sendMouse(view3D, wxEVT_MOTION, centre.x, centre.y, NO_BUTTON);
-    waitUntil([&] { return paints > idle; }, 2000);
+    pumpEvents(300);
+    const int afterMotion = paints;
+    sendMouse(view3D, wxEVT_MOTION, centre.x + 2, centre.y, RIGHT);
+    waitUntil([&] { return paints > afterMotion; }, 2000);
     view3D->Unbind(wxEVT_PAINT, countPaint);
     EXPECT_EQ(idle, 0) << "the view repainted by itself";
-    EXPECT_GT(paints, idle);
+    EXPECT_EQ(afterMotion, idle) << "a motion with no button redrew the view";
+    EXPECT_GT(paints, afterMotion);
 }
 
 // ---------------------------------------------------------------------------

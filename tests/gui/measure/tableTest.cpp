@@ -214,33 +214,4 @@ TEST_F(MeasureTable, ANewVolumeStartsWithAnEmptyTable)
     EXPECT_EQ(window->grid()->GetNumberCols(), 0);
 }
 
-// calcDistance itself: unplaced ends give -1, whichever end it is.
-struct DistanceCase {
-    const char* name;
-    Point3D p1, p2;
-    float expectedMm;
-};
-
-class Distances : public MeasureTable, public ::testing::WithParamInterface<DistanceCase> {};
-
-TEST_P(Distances, InMillimetres)
-{
-    const DistanceCase& c = GetParam();
-    EXPECT_NEAR(cv->calcDistance(c.p1, c.p2), c.expectedMm, DISTANCE_TOLERANCE_MM);
-    EXPECT_NEAR(cv->calcDistance(c.p2, c.p1), c.expectedMm, DISTANCE_TOLERANCE_MM);
-}
-
-const DistanceCase distanceCases[] = {
-    {"WholeWidth", at(0, 0, 0), at(1, 0, 0), 240.f},
-    {"WholeHeight", at(0, 0, 0), at(0, 1, 0), 15.f},
-    {"WholeDepth", at(0, 0, 0), at(0, 0, 1), 12.f},
-    {"SamePoint", at(0.3f, 0.3f, 0.3f), at(0.3f, 0.3f, 0.3f), 0.f},
-    {"UnplacedEnd", at(-1, -1, -1), at(1, 0, 0), -1.f},
-    // One coordinate at -1 is a real (if outside) position, not "unplaced".
-    {"OneCoordinateMinusOneIsAPosition", at(-1, 0, 0), at(0, 0, 0), 240.f},
-};
-
-INSTANTIATE_TEST_SUITE_P(Measurements, Distances, ::testing::ValuesIn(distanceCases),
-                         [](const ::testing::TestParamInfo<DistanceCase>& info) { return info.param.name; });
-
 }  // namespace

@@ -1,6 +1,14 @@
-// Right clicks with the 3D crosshair on move the three slices: from a slice
-// view by the click's place in the views that show each plane, from the 3D
-// view by the picked surface point. With the crosshair off they move nothing.
+// Right clicks with the 3D crosshair on move the slices: from a slice view to
+// the voxel under the clicked pixel of its drawn image, from the 3D view to
+// the picked surface point. With the crosshair off they move nothing.
+//
+// The phantom is an axial series of 64 x 64 x 48 voxels of 1 mm: texture x
+// runs to the patient's left, y to the back, z to the head, so the sagittal
+// plane holds x constant (64 slices), the coronal y (64) and the axial z (48).
+// The views show the axial plane with the left on the right and the front at
+// the top, the coronal plane with the left on the right and the head at the
+// top, and the sagittal plane with the front on the left and the head at the
+// top. The image each view draws is found in its frame.
 #include <cmath>
 
 #include "phantomWindow.h"
@@ -10,21 +18,58 @@ namespace {
 using synthetic::RIGHT;
 using synthetic::sendMouse;
 
-const int SLICE_TOLERANCE = 1;  // slices: the picked surface is voxelised and filtered
+const int SLICE_TOLERANCE = 1;       // slices: the picked surface is voxelised and filtered
+const int LINE_TOLERANCE_PIXELS = 2; // drawn crosshair line to the clicked pixel
+const int SLICES[3] = {64, 64, 48};  // by plane: sagittal, coronal, axial
 
-// Last viewports (x, y, width, height) given to the slice views in the table
-// below, each different, so that each plane shows which view scaled it:
-// axial height - y = 300, sagittal width - x = 240, coronal width - x = 200
-// and height - y = 160. Ranges: sagittal 64, coronal 64, axial 48.
-const GLint VP_AXIAL[4] = {0, 20, 220, 320};
-const GLint VP_SAGITTAL[4] = {0, 0, 240, 180};
-const GLint VP_CORONAL[4] = {10, 0, 210, 160};
+// Where a slice view's screen axes run, as texture axes: across the image
+// (left to right) and up it (bottom to top); a reversed axis runs the other way.
+struct ViewAxes {
+    int acrossPlane, upPlane;  // the plane whose slice each axis counts
+    bool upReversed;
+};
+ViewAxes axesOf(int view)
+{
+    switch (view) {
+    case orvoSAGITTAL: return {orvoCORONAL, orvoAXIAL, false};  // back to the right, head up
+    case orvoCORONAL: return {orvoSAGITTAL, orvoAXIAL, false};  // left to the right, head up
+    default: return {orvoSAGITTAL, orvoCORONAL, true};          // left to the right, front up
+    }
+}
+
+// Crosshair pixels: the slice shader's line colour (1, 0.85, 0), which the
+// orientation letters (1, 1, 0.8) and the grey image do not have.
+bool isCrosshair(const Frame& f, int x, int y)
+{
+    const uint8_t* p = f.at(x, y);
+    return p[0] > 240 && p[1] > 205 && p[1] < 230 && p[2] < 20;
+}
+
+// The column (vertical line) or row (horizontal line) of `r` with the most
+// crosshair pixels, or -1 when none holds them along half its length.
+int crosshairLine(const Frame& f, const PixelRect& r, bool vertical)
+{
+    int best = -1, bestCount = 0;
+    const int lines = vertical ? r.width : r.height;
+    const int length = vertical ? r.height : r.width;
+    for (int i = 0; i < lines; ++i) {
+        int count = 0;
+        for (int j = 0; j < length; ++j)
+            count += vertical ? isCrosshair(f, r.x + i, r.y + j) : isCrosshair(f, r.x + j, r.y + i);
+        if (count > bestCount) {
+            best = i;
+            bestCount = count;
+        }
+    }
+    if (bestCount * 2 < length)
+        return -1;
+    return (vertical ? r.x : r.y) + best;
+}
 
 struct ClickCase {
     const char* name;
     int view;
-    int x, y;                       // click, window pixels of the clicked view
-    int axial, sagittal, coronal;   // expected slices
+    double u, v;  // click as fractions of the drawn image, from its top left
 };
 
 class SliceViewClick : public PhantomWindow, public ::testing::WithParamInterface<ClickCase> {
@@ -32,86 +77,102 @@ protected:
     void SetUp() override
     {
         PhantomWindow::SetUp();
-        window->view()->setViewport(orvoAXIAL, const_cast<GLint*>(VP_AXIAL));
-        window->view()->setViewport(orvoSAGITTAL, const_cast<GLint*>(VP_SAGITTAL));
-        window->view()->setViewport(orvoCORONAL, const_cast<GLint*>(VP_CORONAL));
-        // Known "keep" values, away from the middle the import chose.
-        window->view()->setSlicingPlanePosition(orvoAXIAL, 5);
-        window->view()->setSlicingPlanePosition(orvoSAGITTAL, 6);
-        window->view()->setSlicingPlanePosition(orvoCORONAL, 7);
+        // Known slices, away from the middle the import chose.
+        for (int plane : {orvoSAGITTAL, orvoCORONAL, orvoAXIAL})
+            window->view()->setSlicingPlanePosition(plane, 5 + plane);
+    }
+    // The clicked pixel for this case, in the view's drawn image.
+    static wxPoint clickIn(const PixelRect& r, const ClickCase& c)
+    {
+        return wxPoint(r.x + static_cast<int>(c.u * r.width), r.y + static_cast<int>(c.v * r.height));
     }
 };
 
-TEST_P(SliceViewClick, CrosshairOn)
+// The two planes the view cuts go to the slices under the clicked pixel's
+// centre; the view's own plane keeps its slice; the drawn crosshair lines pass
+// within two pixels of the click.
+TEST_P(SliceViewClick, CrosshairOnPutsTheLinesUnderTheClick)
 {
     const ClickCase& c = GetParam();
     wxGLVolumeRender::setDraw3DCrosshair(true);
-    sendMouse(window->canvas(c.view), wxEVT_RIGHT_DOWN, c.x, c.y, RIGHT);
-    EXPECT_EQ(slice(orvoAXIAL), c.axial);
-    EXPECT_EQ(slice(orvoSAGITTAL), c.sagittal);
-    EXPECT_EQ(slice(orvoCORONAL), c.coronal);
-    EXPECT_EQ(sliceText(orvoAXIAL), std::to_string(c.axial));
+    const PixelRect r = findDrawnImage(grabFrame(window->canvas(c.view)));
+    ASSERT_GT(r.width, 0);
+    const wxPoint click = clickIn(r, c);
+    sendMouse(window->canvas(c.view), wxEVT_RIGHT_DOWN, click.x, click.y, RIGHT);
+
+    const ViewAxes axes = axesOf(c.view);
+    const double across = (click.x + 0.5 - r.x) / r.width;
+    const double down = (click.y + 0.5 - r.y) / r.height;
+    const double up = axes.upReversed ? down : 1 - down;
+    EXPECT_EQ(slice(axes.acrossPlane), static_cast<int>(std::floor(across * SLICES[axes.acrossPlane])));
+    EXPECT_EQ(slice(axes.upPlane), static_cast<int>(std::floor(up * SLICES[axes.upPlane])));
+    EXPECT_EQ(slice(c.view), 5 + c.view);
+    EXPECT_EQ(sliceText(axes.upPlane), std::to_string(slice(axes.upPlane)));
+
+    const Frame f = grabFrame(window->canvas(c.view));
+    const int column = crosshairLine(f, r, true);
+    const int row = crosshairLine(f, r, false);
+    ASSERT_GE(column, 0) << "no vertical line";
+    ASSERT_GE(row, 0) << "no horizontal line";
+    EXPECT_NEAR(column, click.x, LINE_TOLERANCE_PIXELS);
+    EXPECT_NEAR(row, click.y, LINE_TOLERANCE_PIXELS);
 }
 
 TEST_P(SliceViewClick, CrosshairOffMovesNothing)
 {
     const ClickCase& c = GetParam();
-    sendMouse(window->canvas(c.view), wxEVT_RIGHT_DOWN, c.x, c.y, RIGHT);
-    EXPECT_EQ(slice(orvoAXIAL), 5);
-    EXPECT_EQ(slice(orvoSAGITTAL), 6);
-    EXPECT_EQ(slice(orvoCORONAL), 7);
+    const PixelRect r = findDrawnImage(grabFrame(window->canvas(c.view)));
+    const wxPoint click = clickIn(r, c);
+    sendMouse(window->canvas(c.view), wxEVT_RIGHT_DOWN, click.x, click.y, RIGHT);
+    for (int plane : {orvoSAGITTAL, orvoCORONAL, orvoAXIAL})
+        EXPECT_EQ(slice(plane), 5 + plane);
 }
 
 TEST_P(SliceViewClick, LeftButtonMovesNothing)
 {
     const ClickCase& c = GetParam();
     wxGLVolumeRender::setDraw3DCrosshair(true);
-    sendMouse(window->canvas(c.view), wxEVT_LEFT_DOWN, c.x, c.y, synthetic::LEFT);
-    EXPECT_EQ(slice(orvoAXIAL), 5);
-    EXPECT_EQ(slice(orvoSAGITTAL), 6);
-    EXPECT_EQ(slice(orvoCORONAL), 7);
+    const PixelRect r = findDrawnImage(grabFrame(window->canvas(c.view)));
+    const wxPoint click = clickIn(r, c);
+    sendMouse(window->canvas(c.view), wxEVT_LEFT_DOWN, click.x, click.y, synthetic::LEFT);
+    for (int plane : {orvoSAGITTAL, orvoCORONAL, orvoAXIAL})
+        EXPECT_EQ(slice(plane), 5 + plane);
 }
 
 const ClickCase clickCases[] = {
-    // axial 90 * 48 / 300 = 14.4; coronal mirrored: (200 - 50) * 64 / 200 = 48
-    {"Sagittal", orvoSAGITTAL, 50, 90, 14, 6, 48},
-    // the right edge of the coronal view's width mirrors to coronal slice 0
-    {"SagittalMirroredAtTheRightEdge", orvoSAGITTAL, 200, 0, 0, 6, 0},
-    // axial 150 * 48 / 300 = 24; sagittal 60 * 64 / 240 = 16
-    {"Coronal", orvoCORONAL, 60, 150, 24, 16, 7},
-    // sagittal 90 * 64 / 240 = 24; coronal 40 * 64 / 160 = 16
-    {"Axial", orvoAXIAL, 90, 40, 5, 24, 16},
-    // quotients truncate: 239 * 64 / 240 = 63.7; 159 * 64 / 160 = 63.6
-    {"AxialLastPixel", orvoAXIAL, 239, 159, 5, 63, 63},
+    {"SagittalTopLeft", orvoSAGITTAL, 0.2, 0.15},
+    {"SagittalBottomRight", orvoSAGITTAL, 0.85, 0.9},
+    {"CoronalTopLeft", orvoCORONAL, 0.1, 0.2},
+    {"CoronalBottomRight", orvoCORONAL, 0.75, 0.8},
+    {"AxialTopRight", orvoAXIAL, 0.8, 0.1},
+    {"AxialBottomLeft", orvoAXIAL, 0.3, 0.7},
+    // The first and last pixel of the image.
+    {"AxialFirstPixel", orvoAXIAL, 0, 0},
+    {"SagittalLastPixel", orvoSAGITTAL, 0.9999, 0.9999},
 };
 
 INSTANTIATE_TEST_SUITE_P(Views, SliceViewClick, ::testing::ValuesIn(clickCases),
                          [](const ::testing::TestParamInfo<ClickCase>& i) { return std::string(i.param.name); });
 
-// With the views' real viewports (all drawn at the same size), a click in the
-// middle of a slice view puts the two planes it cuts at their middle slices.
 class Crosshair : public PhantomWindow {};
 
-TEST_F(Crosshair, ClickInTheMiddleOfEachSliceViewCentresItsPlanes)
+// The sagittal image (64 x 48 mm) leaves grey bands above and below it in a
+// view about as tall as wide; a click there shows no voxel and moves nothing.
+TEST_F(Crosshair, ClickBesideTheImageMovesNothing)
 {
     wxGLVolumeRender::setDraw3DCrosshair(true);
-    for (int view : {orvoSAGITTAL, orvoCORONAL, orvoAXIAL}) {
-        window->view()->setSlicingPlanePosition(orvoAXIAL, 1);
-        window->view()->setSlicingPlanePosition(orvoSAGITTAL, 1);
-        window->view()->setSlicingPlanePosition(orvoCORONAL, 1);
-        const wxSize s = window->canvas(view)->GetClientSize();
-        sendMouse(window->canvas(view), wxEVT_RIGHT_DOWN, s.x / 2, s.y / 2, RIGHT);
-        for (int plane : {orvoSAGITTAL, orvoCORONAL, orvoAXIAL}) {
-            const int range = window->scrollBar(plane)->GetRange();
-            const int expected = plane == view ? 1 : range / 2;
-            EXPECT_NEAR(slice(plane), expected, SLICE_TOLERANCE) << "view " << view << " plane " << plane;
-        }
-    }
+    const PixelRect r = findDrawnImage(grabFrame(window->canvas(orvoSAGITTAL)));
+    ASSERT_GT(r.y, 2) << "no band above the image";
+    const int before[3] = {slice(0), slice(1), slice(2)};
+    sendMouse(window->canvas(orvoSAGITTAL), wxEVT_RIGHT_DOWN, r.x + r.width / 3, r.y - 2, RIGHT);
+    sendMouse(window->canvas(orvoSAGITTAL), wxEVT_RIGHT_DOWN, r.x + r.width / 3, r.y + r.height + 1, RIGHT);
+    for (int plane = 0; plane < 3; ++plane)
+        EXPECT_EQ(slice(plane), before[plane]);
 }
 
 // The front of the scalp under the centre of the 3D view: texture (0.5, 0.5,
-// front z); the axial slice follows texture axis 1, the sagittal axis 2 and
-// the coronal axis 0.
+// front z). Each plane takes the slice that holds the picked point along its
+// own axis: sagittal texture x, coronal y, axial z.
 TEST_F(Crosshair, RightClickOnTheSurfaceSetsTheSlicesFromThePickedPoint)
 {
     wxGLVolumeRender::setDraw3DCrosshair(true);
@@ -119,15 +180,15 @@ TEST_F(Crosshair, RightClickOnTheSurfaceSetsTheSlicesFromThePickedPoint)
     float p[3];
     ASSERT_TRUE(window->view()->getFragment3DPosition(s.x / 2, s.y / 2, p));
     sendMouse(view3D(), wxEVT_RIGHT_DOWN, s.x / 2, s.y / 2, RIGHT);
-    EXPECT_EQ(slice(orvoAXIAL), static_cast<int>(48 * p[1]));
-    EXPECT_EQ(slice(orvoSAGITTAL), static_cast<int>(64 * p[2]));
-    EXPECT_EQ(slice(orvoCORONAL), static_cast<int>(64 * p[0]));
+    EXPECT_EQ(slice(orvoSAGITTAL), static_cast<int>(64 * p[0]));
+    EXPECT_EQ(slice(orvoCORONAL), static_cast<int>(64 * p[1]));
+    EXPECT_EQ(slice(orvoAXIAL), static_cast<int>(48 * p[2]));
     // Where the phantom's front lies: the middle of x and y, 44% of the depth
     // in front of the centre.
     const double frontZ = (23.5 + 0.44 * 48 + 0.5) / 48;
-    EXPECT_NEAR(slice(orvoAXIAL), 24, SLICE_TOLERANCE);
+    EXPECT_NEAR(slice(orvoSAGITTAL), 32, SLICE_TOLERANCE);
     EXPECT_NEAR(slice(orvoCORONAL), 32, SLICE_TOLERANCE);
-    EXPECT_NEAR(slice(orvoSAGITTAL), static_cast<int>(64 * frontZ), 2 * SLICE_TOLERANCE);
+    EXPECT_NEAR(slice(orvoAXIAL), static_cast<int>(48 * frontZ), 2 * SLICE_TOLERANCE);
 }
 
 TEST_F(Crosshair, RightClickOnTheBackgroundMovesNothing)

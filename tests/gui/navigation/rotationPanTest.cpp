@@ -96,9 +96,9 @@ struct EdgeCase {
     int x, y;
     bool turns;
     // Whether picking alone finds the surface there; where it does, only the
-    // edge rule can keep the drag from acting. (Row 0 is outside the picking's
-    // viewport anyway, and the row just past the last is inside it: picking
-    // reads row height - y of the depth buffer.)
+    // edge rule can keep the drag from acting. (Picking reads window row y
+    // from depth-buffer row height - 1 - y: row 0 is inside its viewport and
+    // the row just past the last is outside.)
     bool pickable;
 };
 
@@ -139,11 +139,11 @@ TEST_P(EdgePixels, DragTarget)
 
 const EdgeCase edgeCases[] = {
     {"FirstColumn", 0, CENTRE, false, true},
-    {"FirstRow", CENTRE, 0, false, false},
+    {"FirstRow", CENTRE, 0, false, true},
     {"SecondColumn", 1, CENTRE, true, true},
     {"SecondRow", CENTRE, 1, true, true},
     {"PastLastColumn", PAST_END, CENTRE, false, false},
-    {"PastLastRow", CENTRE, PAST_END, false, true},
+    {"PastLastRow", CENTRE, PAST_END, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edges, EdgePixels, ::testing::ValuesIn(edgeCases),

@@ -1,5 +1,5 @@
 // The mouse wheel: one slice per notch over a slice view (not clamped), one
-// zoom step of 0.1 over the 3D view (not bounded).
+// zoom step of 0.1 over the 3D view (never down to zero or below).
 #include "phantomWindow.h"
 
 namespace {
@@ -49,8 +49,9 @@ INSTANTIATE_TEST_SUITE_P(Views, SliceWheel, ::testing::ValuesIn(sliceCases),
 
 class Wheel : public PhantomWindow {};
 
-// Below slice 0 the plane receives -1: the field and the cursor take it while
-// the scroll bar keeps its thumb at its first position.
+// Below slice 0 the plane receives -1: the field and the cursor (at the
+// centre of that voxel outside the volume) take it while the scroll bar keeps
+// its thumb at its first position.
 TEST_F(Wheel, BackwardAtSliceZeroPassesMinusOne)
 {
     window->view()->setSlicingPlanePosition(orvoAXIAL, 0);
@@ -58,7 +59,7 @@ TEST_F(Wheel, BackwardAtSliceZeroPassesMinusOne)
     EXPECT_EQ(sliceText(orvoAXIAL), "-1");
     EXPECT_EQ(slice(orvoAXIAL), 0);
     const float range = static_cast<float>(window->scrollBar(orvoAXIAL)->GetRange());
-    EXPECT_FLOAT_EQ(Interactions::floatParams.cursorPosition[orvoAXIAL], -1.f / range);
+    EXPECT_FLOAT_EQ(Interactions::floatParams.cursorPosition[orvoAXIAL], -0.5f / range);
 }
 
 struct ZoomCase {
@@ -87,12 +88,24 @@ const ZoomCase zoomCases[] = {
 INSTANTIATE_TEST_SUITE_P(Notches, ZoomWheel, ::testing::ValuesIn(zoomCases),
                          [](const ::testing::TestParamInfo<ZoomCase>& i) { return std::string(i.param.name); });
 
-TEST_F(Wheel, ElevenNotchesBackwardGiveANegativeScale)
+// Zooming out stops at the smallest scale: the volume shrinks but never
+// vanishes or turns inside out, and the 3D view still shows it upright.
+TEST_F(Wheel, ZoomingOutStopsAboveZero)
 {
+    const Frame before = grabFrame(view3D());
     for (int i = 0; i < 11; ++i)
         sendMouse(view3D(), wxEVT_MOUSEWHEEL, 10, 10, synthetic::NO_BUTTON, -NOTCH);
-    EXPECT_LT(window->view()->getScale(), 0.f);
-    EXPECT_NEAR(window->view()->getScale(), -0.1f, 1e-5);
+    EXPECT_NEAR(window->view()->getScale(), Interactions::MIN_SCALE, 1e-6);
+    for (int i = 0; i < 20; ++i)
+        sendMouse(view3D(), wxEVT_MOUSEWHEEL, 10, 10, synthetic::NO_BUTTON, -NOTCH);
+    EXPECT_NEAR(window->view()->getScale(), Interactions::MIN_SCALE, 1e-6);
+    // One notch in from the bound is one step larger.
+    sendMouse(view3D(), wxEVT_MOUSEWHEEL, 10, 10, synthetic::NO_BUTTON, NOTCH);
+    EXPECT_NEAR(window->view()->getScale(), Interactions::MIN_SCALE + ZOOM_STEP, 1e-6);
+    // Something is still drawn in the middle of the view.
+    const Frame after = grabFrame(view3D());
+    ASSERT_GT(after.width, 0);
+    EXPECT_NE(after.grey(after.width / 2, after.height / 2), 128);
 }
 
 }  // namespace

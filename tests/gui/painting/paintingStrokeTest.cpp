@@ -144,8 +144,17 @@ TEST_P(Strokes, MarkExactlyThePickedPixels)
     }
     EXPECT_EQ(gridPixels(), expected);
     EXPECT_EQ(!expected.empty(), c.expectPainted);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_FLOAT_EQ(Interactions::floatParams.cursorPosition[i], lastPick[i]) << "the crosshair follows the brush";
+    // The crosshair follows the brush: each plane's cursor at the centre of
+    // the slice that holds the last pick along the plane's own texture axis.
+    const SliceAnatomy& anatomy = view()->getSliceAnatomy();
+    for (int plane = 0; plane < 3; ++plane) {
+        const float n = static_cast<float>(view()->sliceCount(plane));
+        const float along = lastPick[anatomy.planeAxis[plane]];
+        const float expectedCursor =
+            expected.empty() ? cursorBefore[plane] : (std::floor(along * n) + 0.5f) / n;
+        EXPECT_FLOAT_EQ(Interactions::floatParams.cursorPosition[plane], expectedCursor)
+            << "the crosshair follows the brush, plane " << plane;
+    }
 
     sendMouse(canvas3D(), wxEVT_RIGHT_UP, points.back().first, points.back().second, NO_BUTTON);
     EXPECT_EQ(view()->getInteractionMode(), NONE) << "one stroke ends painting";
@@ -191,7 +200,8 @@ struct RepaintCase {
 
 class MotionRepaints : public Painting, public ::testing::WithParamInterface<RepaintCase> {};
 
-// The counter is checked against navigation, whose motion does repaint.
+// The counter is checked against navigation, whose drags do repaint (a
+// motion with no button held repaints nothing).
 TEST_P(MotionRepaints, OnlyWhereTheModeAsks)
 {
     const RepaintCase& c = GetParam();
@@ -218,7 +228,8 @@ TEST_P(MotionRepaints, OnlyWhereTheModeAsks)
 const RepaintCase repaintCases[] = {
     {"PaintingStroke", PAINTING, RIGHT_HELD, false},
     {"PaintingMiddleDrag", PAINTING, MIDDLE_HELD, false},
-    {"NavigationMotion", NONE, NO_BUTTON, true},
+    {"NavigationMotion", NONE, NO_BUTTON, false},
+    {"NavigationPan", NONE, MIDDLE_HELD, true},
     {"EraserStroke", ERASER, RIGHT_HELD, true},
 };
 

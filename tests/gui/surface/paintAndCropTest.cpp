@@ -150,7 +150,14 @@ protected:
     }
     // Distance in voxels, across the view, of voxel column (x, y) from the
     // point under the ring's centre.
-    static double fromDiscCentre(double x, double y) { return std::hypot(x + 0.5 - N / 2.0, y + 0.5 - N / 2.0); }
+    // The ring is drawn around pixel (centreX, centreY), and picking takes a
+    // pixel's centre: half a pixel right of and below the view's centre, so
+    // half a pixel's voxels up texture x and down texture y from the box's.
+    static double fromDiscCentre(double x, double y)
+    {
+        const double halfPixel = 0.5 * N * ORTHO_WIDTH / viewport()[2];  // voxels
+        return std::hypot(x + 0.5 - (N / 2.0 + halfPixel), y + 0.5 - (N / 2.0 - halfPixel));
+    }
     // The ring's radius in voxels (the box fills ORTHO_WIDTH of the view; a cube has extents 1).
     static double ringRadiusVoxels() { return RING_RADIUS / (viewport()[2] / ORTHO_WIDTH) * N; }
 

@@ -42,10 +42,13 @@ void HeightFieldView::setMapping(float sxIn, float oxIn, float syIn, float oyIn)
     oy = oyIn;
 }
 
-// The projection is the inverse of window -> model: with NDC = 2 win / size - 1
-// per axis and model = extents * texture, model x = e0 (ox + sx winX) gives
-// NDC x = 2 (model x / e0 - ox) / (sx W) - 1; depth: NDC z = 2 winZ - 1 and
-// texture z = 2 winZ, so NDC z = model z / e2 - 1.
+// The projection is the inverse of window -> model. Picking unprojects the
+// centre of window pixel (x, y), GL (x + 0.5, H - y - 0.5); with NDC = 2 win /
+// size - 1 per axis and model = extents * texture, model x = e0 (ox + sx (winX
+// - 0.5)) gives NDC x = 2 (model x / e0 - ox) / (sx W) + 1 / W - 1, and model y
+// = e1 (oy + sy (winY + 0.5)) gives NDC y = 2 (model y / e1 - oy) / (sy H) -
+// 1 / H - 1; depth: NDC z = 2 winZ - 1 and texture z = 2 winZ, so NDC z =
+// model z / e2 - 1.
 void HeightFieldView::setHeights(const Height& height)
 {
     const float* e = data->extents;
@@ -53,8 +56,8 @@ void HeightFieldView::setHeights(const Height& height)
     projection[0] = 2.f / (sx * W * e[0]);
     projection[5] = 2.f / (sy * H * e[1]);
     projection[10] = 1.f / e[2];
-    projection[12] = -2.f * ox / (sx * W) - 1.f;
-    projection[13] = -2.f * oy / (sy * H) - 1.f;
+    projection[12] = -2.f * ox / (sx * W) + 1.f / W - 1.f;
+    projection[13] = -2.f * oy / (sy * H) - 1.f / H - 1.f;
     projection[14] = -1.f;
     projection[15] = 1.f;
     float modelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -64,9 +67,9 @@ void HeightFieldView::setHeights(const Height& height)
     for (int y = 1; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             const float z = height(x, y);
-            // GL row of window row y is H - y (row 0 lies above the view).
+            // GL row of window row y is H - 1 - y; row 0 stays background.
             if (z >= 0.f)
-                depth[static_cast<size_t>(H - y) * W + x] = z / 2.f;
+                depth[static_cast<size_t>(H - 1 - y) * W + x] = z / 2.f;
         }
     interactions->setModelViewMatrix(VOLUME3D, modelview);
     interactions->setProjectionMatrix(VOLUME3D, projection);

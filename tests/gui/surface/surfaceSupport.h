@@ -26,8 +26,9 @@ struct SurfaceRecord {
 // window pixel (x, y) (origin top left) gives the texture point
 //   (ox + sx * x, oy + sy * (H - y), height(x, y))
 // with by default sx = 1 / (W - 1), sy = 1 / (H - 1), ox = oy = 0: column 0 is
-// texture x 0, column W - 1 is x 1; row 0 cannot be picked (GL row H), row 1
-// is texture y 1 and row H - 1 is y 1 / (H - 1). A negative height is
+// texture x 0, column W - 1 is x 1; row 0 cannot be picked (its depth is left
+// at the background), row 1 is texture y 1 and row H - 1 is y 1 / (H - 1); row
+// H lies outside the view. A negative height is
 // background. Heights are kept as depth / 2, so any height in 0..1 is exact
 // for binary fractions.
 class HeightFieldView {

@@ -111,12 +111,57 @@ const DeleteCase deleteCases[] = {
     {"CornerOfTheHandleHitsThePoint", OPACITY_C, 204, 154, true, "Deleted Point 200 150\n"},
     {"OutsideTheHandleMisses", OPACITY_C, 205, 150, false, ""},
     {"GreyPointIsNotReported", GRAYSCALE_C, 200, 150, true, ""},
-    {"FirstPointStays", OPACITY_C, LEFT, BOTTOM, false, ""},
-    {"LastPointStays", OPACITY_C, RIGHT, TOP, false, ""},
+    // The end points' handles lie in the edge bands, where a Control-click
+    // deletes nothing (it never reaches the deletion).
+    {"ClickOnTheFirstPointInItsBand", OPACITY_C, LEFT, BOTTOM, false, ""},
+    {"ClickOnTheLastPointInItsBand", OPACITY_C, RIGHT, TOP, false, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Hits, DeletePoint, ::testing::ValuesIn(deleteCases),
                          [](const ::testing::TestParamInfo<DeleteCase>& i) { return std::string(i.param.name); });
+
+// The deletion itself refuses the two end points, which bound the curve,
+// whichever channel and whatever part of their handles is hit.
+struct EndDeleteCase {
+    const char* name;
+    ColorComponent channel;
+    bool last;       // the last point, else the first
+    int dx, dy;      // from the point's centre, inside its handle
+};
+
+std::ostream& operator<<(std::ostream& out, const EndDeleteCase& c) { return out << c.name; }
+
+class EndPointDeletion : public EditorFixture, public ::testing::WithParamInterface<EndDeleteCase> {};
+
+TEST_P(EndPointDeletion, IsRefused)
+{
+    const EndDeleteCase& c = GetParam();
+    editor->SelectColorComponent(c.channel);
+    addPoints({200});
+    const std::vector<wxPoint> before = curve(c.channel);
+    ASSERT_EQ(before.size(), 3u);
+    const wxPoint end = c.last ? before.back() : before.front();
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(editor->DeletePoint(c.channel, end + wxPoint(c.dx, c.dy)));
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(names(curve(c.channel)), names(before));
+    // The interior point is still deleted the same way.
+    EXPECT_TRUE(editor->DeletePoint(c.channel, before[1]));
+    EXPECT_EQ(curve(c.channel).size(), 2u);
+}
+
+const EndDeleteCase endDeleteCases[] = {
+    {"OpacityFirst", OPACITY_C, false, 0, 0},
+    {"OpacityLast", OPACITY_C, true, 0, 0},
+    {"OpacityFirstHandleCorner", OPACITY_C, false, 4, -4},
+    {"OpacityLastHandleCorner", OPACITY_C, true, -4, 4},
+    {"GreyFirst", GRAYSCALE_C, false, 0, 0},
+    {"GreyLast", GRAYSCALE_C, true, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Guard, EndPointDeletion, ::testing::ValuesIn(endDeleteCases),
+                         [](const ::testing::TestParamInfo<EndDeleteCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------------------
 // Press on a point, drag, release: the point goes to the release position,
@@ -284,6 +329,50 @@ const ReadOutCase readOutCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Positions, ReadOut, ::testing::ValuesIn(readOutCases),
                          [](const ::testing::TestParamInfo<ReadOutCase>& i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------------------
+// The edits follow the modifiers the press itself carries, not flags kept
+// from key events: a key whose release went to another window does not stay
+// held, and a key pressed while another control had the focus still counts.
+// ---------------------------------------------------------------------------
+
+struct StaleKeyCase {
+    const char* name;
+    int key;           // pressed over the editor, released elsewhere
+    int pressState;    // modifiers the later press carries
+    bool pointAdded;   // a Shift-click adds a point at (200, 150)
+    bool pointDeleted; // a Control-click deletes the preset point at 200
+};
+
+class ModifierState : public EditorFixture, public ::testing::WithParamInterface<StaleKeyCase> {};
+
+TEST_P(ModifierState, PressDecides)
+{
+    const StaleKeyCase& c = GetParam();
+    addPoints({200});
+    const std::vector<wxPoint> before = curve();
+    if (c.key)
+        synthetic::sendKey(editor, wxEVT_KEY_DOWN, c.key);  // its release goes to another window
+    const int x = c.pointAdded ? 120 : 200;
+    synthetic::sendMouse(editor, wxEVT_LEFT_DOWN, x, 150, synthetic::LEFT, 0, c.pressState);
+    synthetic::sendMouse(editor, wxEVT_LEFT_UP, x, 150, synthetic::NO_BUTTON, 0, c.pressState);
+    size_t expected = before.size();
+    if (c.pointAdded)
+        ++expected;
+    if (c.pointDeleted)
+        --expected;
+    EXPECT_EQ(curve().size(), expected) << names(curve());
+}
+
+const StaleKeyCase staleKeyCases[] = {
+    {"ShiftLeftOverTheEditorAddsNothing", WXK_SHIFT, wxMOD_NONE, false, false},
+    {"ControlLeftOverTheEditorDeletesNothing", WXK_CONTROL, wxMOD_NONE, false, false},
+    {"ShiftHeldAtThePressAdds", 0, wxMOD_SHIFT, true, false},
+    {"ControlHeldAtThePressDeletes", 0, wxMOD_CONTROL, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, ModifierState, ::testing::ValuesIn(staleKeyCases),
+                         [](const ::testing::TestParamInfo<StaleKeyCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------------------
 // Shift and Control over the editor set the view state's flags.

@@ -29,6 +29,13 @@ const int OFFSET = 21;
 const int TF_SIZE = 256;
 }  // namespace editor_geometry
 
+// The editor with its point deletion reachable, as a Control-click runs it.
+class EditorProbe : public TransferCanvas {
+public:
+    using TransferCanvas::TransferCanvas;
+    using TransferCanvas::DeletePoint;
+};
+
 class EditorFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -39,7 +46,7 @@ protected:
         interactions = new Interactions(&record);
         frame = new wxFrame(nullptr, wxID_ANY, "editor");
         static int attributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, 0};
-        editor = new TransferCanvas(frame, attributes, &record, interactions, 0);
+        editor = new EditorProbe(frame, attributes, &record, interactions, 0);
         // The read-out fields take no room: the editor fills the frame.
         textX = new wxTextCtrl(frame, wxID_ANY);
         textY = new wxTextCtrl(frame, wxID_ANY);
@@ -72,10 +79,14 @@ protected:
         press(x, y);
         release(x, y);
     }
+    // A click with `key` (WXK_SHIFT or WXK_CONTROL) held: the key goes down
+    // over the editor, the button events carry it, then the key comes up.
     void clickWith(int key, int x, int y)
     {
+        const int modifier = key == WXK_SHIFT ? wxMOD_SHIFT : key == WXK_CONTROL ? wxMOD_CONTROL : wxMOD_NONE;
         synthetic::sendKey(editor, wxEVT_KEY_DOWN, key);
-        click(x, y);
+        synthetic::sendMouse(editor, wxEVT_LEFT_DOWN, x, y, synthetic::LEFT, 0, modifier);
+        synthetic::sendMouse(editor, wxEVT_LEFT_UP, x, y, synthetic::NO_BUTTON, 0, modifier);
         synthetic::sendKey(editor, wxEVT_KEY_UP, key);
     }
     void drag(wxPoint from, wxPoint to)
@@ -119,7 +130,7 @@ protected:
     DCMDataType record;
     Interactions* interactions = nullptr;
     wxFrame* frame = nullptr;
-    TransferCanvas* editor = nullptr;
+    EditorProbe* editor = nullptr;
     wxTextCtrl* textX = nullptr;
     wxTextCtrl* textY = nullptr;
 };

@@ -4,6 +4,8 @@
 #ifndef ORVO_TEST_VIEWCMDS_COMMAND_WINDOW_H
 #define ORVO_TEST_VIEWCMDS_COMMAND_WINDOW_H
 
+#include <string>
+
 #include <wx/menu.h>
 #include <wx/treectrl.h>
 
@@ -28,6 +30,20 @@ public:
                                                                                 : m_checkBoxClipCoronal;
     }
     wxSlider* brushSlider() const { return m_sliderBrushSize; }
+    wxCheckBox* eraserBox() const { return m_checkBoxEraser; }
+    wxWindow* eraserButton() const { return m_ButtonEraser; }
+    // The controls of the reformatting page, by the name a test table uses.
+    wxWindow* reformatControl(const std::string& name) const
+    {
+        if (name == "Paint") return m_buttonPaint;
+        if (name == "Reset") return m_buttonCurvilinearReformattingReset;
+        if (name == "Crop") return m_buttonCrop;
+        if (name == "DepthLabel") return m_staticTextSliderCurvRef;
+        if (name == "DepthSlider") return m_sliderCurvilinearReformattingDepth;
+        return m_textCurvilinearReformattingDepth;  // "DepthField"
+    }
+    wxSlider* depthSlider() const { return m_sliderCurvilinearReformattingDepth; }
+    bool saveEnabled() const { return m_ButtonSaveORVOdata->IsThisEnabled() && m_menuFileSaveAs->IsEnabled(); }
     int aboutId() const { return m_menuHelp->FindItemByPosition(0)->GetId(); }
 
     // A View menu item (or any menu identifier) as the menu bar sends it.

@@ -54,8 +54,8 @@ protected:
         const int x = first.x + static_cast<int>(across * (last.x - first.x));
         const int y = (first.y + last.y) / 2;
         synthetic::sendKey(editor, wxEVT_KEY_DOWN, WXK_SHIFT);
-        synthetic::sendMouse(editor, wxEVT_LEFT_DOWN, x, y, synthetic::LEFT);
-        synthetic::sendMouse(editor, wxEVT_LEFT_UP, x, y);
+        synthetic::sendMouse(editor, wxEVT_LEFT_DOWN, x, y, synthetic::LEFT, 0, wxMOD_SHIFT);
+        synthetic::sendMouse(editor, wxEVT_LEFT_UP, x, y, synthetic::NO_BUTTON, 0, wxMOD_SHIFT);
         synthetic::sendKey(editor, wxEVT_KEY_UP, WXK_SHIFT);
     }
 
@@ -67,7 +67,8 @@ CommandWindow* ImportedWindow::window = nullptr;
 GLSLIntParams ImportedWindow::saved;
 
 // ---------------------------------------------------------------------------
-// Zoom: exactly 0.1 in single precision per click, no bound.
+// Zoom: exactly 0.1 in single precision per click, never below the smallest
+// scale (the volume would vanish, then turn inside out).
 // ---------------------------------------------------------------------------
 
 struct ZoomCase {
@@ -90,10 +91,11 @@ const ZoomCase zoomCases[] = {
     {"OutOnce", {false}, 1.f - ZOOM_STEP},
     {"InTwice", {true, true}, 1.f + ZOOM_STEP + ZOOM_STEP},
     {"InThenOut", {true, false}, 1.f + ZOOM_STEP - ZOOM_STEP},
-    {"OutElevenTimesGoesBelowZero",
-     {false, false, false, false, false, false, false, false, false, false, false},
-     1.f - ZOOM_STEP - ZOOM_STEP - ZOOM_STEP - ZOOM_STEP - ZOOM_STEP - ZOOM_STEP - ZOOM_STEP - ZOOM_STEP - ZOOM_STEP -
-         ZOOM_STEP - ZOOM_STEP},
+    {"OutElevenTimesStopsAtTheSmallestScale",
+     {false, false, false, false, false, false, false, false, false, false, false}, Interactions::MIN_SCALE},
+    {"InAgainFromTheSmallestScale",
+     {false, false, false, false, false, false, false, false, false, false, false, true},
+     Interactions::MIN_SCALE + ZOOM_STEP},
 };
 
 INSTANTIATE_TEST_SUITE_P(Clicks, Zoom, ::testing::ValuesIn(zoomCases),
@@ -290,8 +292,9 @@ TEST_P(SliceScrollBars, EventPosition)
     window->scroll(bar, c.type, c.position);
     EXPECT_EQ(window->currentBox(c.plane)->GetValue(), std::to_string(c.position));
     EXPECT_EQ(bar->GetThumbPosition(), c.position);
+    // The slice's voxel centre.
     EXPECT_FLOAT_EQ(Interactions::floatParams.cursorPosition[c.plane],
-                    static_cast<float>(c.position) / bar->GetRange());
+                    (static_cast<float>(c.position) + 0.5f) / bar->GetRange());
     for (int plane = 0; plane < 3; ++plane) {
         if (plane != c.plane) {
             EXPECT_EQ(window->scrollBar(plane)->GetThumbPosition(), others[plane]) << "plane " << plane;

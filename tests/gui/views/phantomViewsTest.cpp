@@ -3,9 +3,10 @@
 // import: the 3D silhouette, the slice cross-sections and where the marker lies
 // in each, picking on the surface, erased voxels and clipping.
 //
-// Screen geometry used below: every view draws into the orthographic box
+// Screen geometry used below: the 3D view draws into the orthographic box
 // -0.6..0.6; the 3D box is centred, model x right and y up at the identity
-// rotation; texture = model / extents.
+// rotation; texture = model / extents. The slice views draw their image in
+// its own part of the view (found in the frame).
 #include <cmath>
 #include <string>
 
@@ -23,7 +24,9 @@ const int BACKGROUND_TOLERANCE = 3;   // grey levels around the 3D view's clear 
 const int BACKGROUND_GREY = 128;
 // Band around the ideal outline left unchecked, in voxels: the voxelised
 // ellipsoid's steps and the trilinear filter reach up to about this far out.
-const double EDGE_MARGIN_VOXELS = 1.5;
+// The 3D view's noise cut is judged on values smoothed over about a voxel,
+// which moves a sharp edge by up to a voxel at thresholds far below its top.
+const double EDGE_MARGIN_VOXELS = 2.5;
 const double PICK_TOLERANCE_VOXELS = 2;
 const int BRIGHT_GREY = 245;          // the marker (and the scalp) show white
 
@@ -63,7 +66,7 @@ protected:
     void TearDown() override
     {
         // Back to the state after the import.
-        wxGLVolumeRender::setClippingPlaneSide1(orvoAXIAL, false);
+        wxGLVolumeRender::setClippingPlaneSide1(orvoCORONAL, false);
         window->view()->resetTransformations();
         pumpEvents(20);
     }
@@ -163,9 +166,11 @@ TEST_F(PhantomViews, ErasedVoxelsAreHidden)
     EXPECT_NEAR(p[2], double(cut) / data->dim[2], PICK_TOLERANCE_VOXELS / data->dim[2]);
 }
 
-// Clipping at the axial plane (texture t, model y) through the middle removes
-// the half above it: the upper part of the silhouette becomes background.
-TEST_F(PhantomViews, AxialClippingRemovesTheUpperHalf)
+// Clipping at the coronal plane through the middle removes the half above it:
+// in this axial series the coronal plane holds texture y (model y, up on the
+// screen at the identity rotation) constant, so the upper part of the
+// silhouette becomes background.
+TEST_F(PhantomViews, CoronalClippingRemovesTheUpperHalf)
 {
     const double probe = 0.25;  // model units above and below the centre
     Frame f = grabFrame(window->canvas(VOLUME3D));
@@ -175,103 +180,94 @@ TEST_F(PhantomViews, AxialClippingRemovesTheUpperHalf)
     ASSERT_FALSE(isBackground(f, x, yUp));
     ASSERT_FALSE(isBackground(f, x, yDown));
 
-    wxGLVolumeRender::setClippingPlaneSide1(orvoAXIAL, true);
+    wxGLVolumeRender::setClippingPlaneSide1(orvoCORONAL, true);
     f = grabFrame(window->canvas(VOLUME3D));
     EXPECT_TRUE(isBackground(f, x, yUp));
     EXPECT_FALSE(isBackground(f, x, yDown));
 }
 
 // Each slice view, at the middle slices, shows the phantom's cross-section:
-// tissue in the middle, background in the corners.
+// tissue in the middle, background in the corners of its image.
 TEST_F(PhantomViews, SliceViewsShowTheCrossSection)
 {
     for (int view : {orvoSAGITTAL, orvoCORONAL, orvoAXIAL}) {
         const Frame f = grabFrame(window->canvas(view));
         ASSERT_GT(f.width, 50) << "view " << view;
-        EXPECT_GT(f.grey(f.width / 2, f.height / 2), 60) << "view " << view;
-        int cx, cy;
-        viewToPixel(f, -0.45, 0.45, &cx, &cy);
-        EXPECT_LT(f.grey(cx, cy), 20) << "view " << view;
+        const PixelRect r = findDrawnImage(f);
+        ASSERT_GT(r.width, 0) << "view " << view;
+        EXPECT_GT(f.grey(r.x + r.width / 2, r.y + r.height / 2), 60) << "view " << view;
+        EXPECT_LT(f.grey(r.x + r.width / 20, r.y + r.height / 20), 20) << "view " << view;
     }
 }
 
 // ---------------------------------------------------------------------------
-// Where the marker shows in each slice view. Each view's quad maps its unit
-// square (u, v) to texture coordinates (the table of the render pass), and the
-// sagittal and axial quads are turned by -90 degrees; this table gives the
-// screen position (X right, Y up, about the view centre) of a texture point.
+// Where the marker shows in each slice view. The phantom is an axial series
+// (texture x towards the patient's left, y towards the back, z towards the
+// head) with its marker left of, in front of and above the centre. The views
+// show the axial plane from the feet (left on the right, front up), the
+// coronal plane from the front (left on the right, head up) and the sagittal
+// plane from the left (front on the left, head up).
 // ---------------------------------------------------------------------------
 
 struct SliceCase {
     const char* name;
     int view;
+    // Texture axis across the image (left to right) and up it (bottom to top);
+    // a reversed axis runs the other way.
+    int acrossAxis;
+    bool acrossReversed;
+    int upAxis;
+    bool upReversed;
 };
 
-class MarkerQuadrant : public PhantomViews, public ::testing::WithParamInterface<SliceCase> {
-protected:
-    // Screen position (view units about the centre) of texture point tc.
-    static void screenOf(int view, const double tc[3], double* X, double* Y)
-    {
-        double u = 0, v = 0;
-        switch (view) {
-        case orvoSAGITTAL: u = 1 - tc[1]; v = tc[0]; break;  // (u,v) -> (s,t) = (v, 1-u)
-        case orvoCORONAL: u = 1 - tc[2]; v = tc[1]; break;   // (u,v) -> (t,r) = (v, 1-u)
-        case orvoAXIAL: u = tc[0]; v = tc[2]; break;         // (u,v) -> (s,r) = (u, v)
-        }
-        u -= 0.5;
-        v -= 0.5;
-        if (view == orvoCORONAL) {
-            *X = u;
-            *Y = v;
-        } else {  // rotated by -90 degrees: (u, v) -> (v, -u)
-            *X = v;
-            *Y = -u;
-        }
-    }
-};
+class MarkerQuadrant : public PhantomViews, public ::testing::WithParamInterface<SliceCase> {};
 
-TEST_P(MarkerQuadrant, MarkerShowsWhereTheTexturePlacesIt)
+TEST_P(MarkerQuadrant, MarkerShowsWhereItsAnatomyPlacesIt)
 {
-    const int view = GetParam().view;
+    const SliceCase& c = GetParam();
     const double marker[3] = {texOf(phantom.markerCentre[0], phantom.columns),
                               texOf(phantom.markerCentre[1], phantom.rows),
                               texOf(phantom.markerCentre[2], phantom.slices)};
-    // Put every slice through the marker: plane 0 fixes r, 1 fixes s, 2 fixes t.
-    Interactions* state = window->view();
-    const double fraction[3] = {marker[2], marker[0], marker[1]};
+    const unsigned counts[3] = {phantom.columns, phantom.rows, phantom.slices};
+    // Every slice through the marker; plane p holds texture axis p here.
     for (int plane = 0; plane < 3; ++plane) {
-        const int range = window->scrollBar(plane)->GetRange();
-        state->setSlicingPlanePosition(plane, static_cast<int>(std::lround(fraction[plane] * range)));
+        EXPECT_EQ(window->scrollBar(plane)->GetRange(), static_cast<int>(counts[plane]));
+        window->view()->setSlicingPlanePosition(plane, static_cast<int>(phantom.markerCentre[plane]));
     }
-    const Frame f = grabFrame(window->canvas(view));
+    const Frame f = grabFrame(window->canvas(c.view));
+    const PixelRect r = findDrawnImage(f);
+    ASSERT_GT(r.width, 0);
 
     // The white marker inside the brain (the scalp is white too, so only the
-    // middle of the image is searched).
-    double sumX = 0, sumY = 0;
+    // middle of the image is searched); positions as fractions of the image.
+    double sumU = 0, sumV = 0;
     int count = 0;
-    for (int y = 0; y < f.height; ++y)
-        for (int x = 0; x < f.width; ++x) {
-            const double X = (x + 0.5) / f.width * 2 * ORTHO_HALF - ORTHO_HALF;
-            const double Y = ORTHO_HALF - (y + 0.5) / f.height * 2 * ORTHO_HALF;
-            if (X * X + Y * Y < 0.3 * 0.3 && f.grey(x, y) >= BRIGHT_GREY) {
-                sumX += X;
-                sumY += Y;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const double u = (x + 0.5 - r.x) / r.width;
+            const double v = 1 - (y + 0.5 - r.y) / r.height;
+            if ((u - 0.5) * (u - 0.5) + (v - 0.5) * (v - 0.5) < 0.3 * 0.3 && f.grey(x, y) >= BRIGHT_GREY) {
+                sumU += u;
+                sumV += v;
                 ++count;
             }
         }
     ASSERT_GT(count, 0) << "no marker found";
-    double X, Y;
-    screenOf(view, marker, &X, &Y);
-    EXPECT_NEAR(sumX / count, X, 0.05);
-    EXPECT_NEAR(sumY / count, Y, 0.05);
-    EXPECT_GT((sumX / count) * X, 0) << "wrong side left/right";
-    EXPECT_GT((sumY / count) * Y, 0) << "wrong side up/down";
+    const double u = c.acrossReversed ? 1 - marker[c.acrossAxis] : marker[c.acrossAxis];
+    const double v = c.upReversed ? 1 - marker[c.upAxis] : marker[c.upAxis];
+    EXPECT_NEAR(sumU / count, u, 0.04);
+    EXPECT_NEAR(sumV / count, v, 0.04);
+    EXPECT_GT((sumU / count - 0.5) * (u - 0.5), 0) << "wrong side left/right";
+    EXPECT_GT((sumV / count - 0.5) * (v - 0.5), 0) << "wrong side up/down";
 }
 
 const SliceCase sliceCases[] = {
-    {"Sagittal", orvoSAGITTAL},
-    {"Coronal", orvoCORONAL},
-    {"Axial", orvoAXIAL},
+    // front (small y) on the left, head (large z) up
+    {"Sagittal", orvoSAGITTAL, 1, false, 2, false},
+    // patient's left (large x) on the right, head up
+    {"Coronal", orvoCORONAL, 0, false, 2, false},
+    // patient's left on the right, front (small y) up
+    {"Axial", orvoAXIAL, 0, false, 1, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Views, MarkerQuadrant, ::testing::ValuesIn(sliceCases),

@@ -62,7 +62,9 @@ TEST_F(Pipeline, ScrollRangesAndSliceBoxesFollowTheVolume)
         EXPECT_EQ(window->scrollBar(e.plane)->GetRange(), e.range) << "plane " << e.plane;
         EXPECT_EQ(window->totalBox(e.plane)->GetValue(), wxString::Format("%i", e.range)) << "plane " << e.plane;
         EXPECT_EQ(window->currentBox(e.plane)->GetValue(), wxString(e.current)) << "plane " << e.plane;
-        EXPECT_FLOAT_EQ(Interactions::floatParams.cursorPosition[e.plane], 0.5f) << "plane " << e.plane;
+        // The middle slice's voxel centre.
+        EXPECT_FLOAT_EQ(Interactions::floatParams.cursorPosition[e.plane], (e.range / 2 + 0.5f) / e.range)
+            << "plane " << e.plane;
     }
     EXPECT_FLOAT_EQ(window->view()->getScale(), 1.f);
 }
@@ -72,7 +74,9 @@ TEST_F(Pipeline, NoiseSliderSpansTheStoredBits)
     ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writeSeries(dir, "twelve", 16, 16, 8, 12))));
     EXPECT_EQ(window->noiseSlider()->GetMin(), 0);
     EXPECT_EQ(window->noiseSlider()->GetMax(), 4095);
-    EXPECT_EQ(window->noiseSlider()->GetValue(), 0);
+    // It starts at the series' background estimate, which the 3D view uses.
+    EXPECT_LE(window->noiseSlider()->GetValue(), 4095);
+    EXPECT_FLOAT_EQ(Interactions::floatParams.noise_threshold, window->noiseSlider()->GetValue() / 4095.f);
     ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writeSeries(dir, "sixteen", 16, 16, 8, 16))));
     EXPECT_EQ(window->noiseSlider()->GetMax(), 65535);
 }
@@ -166,8 +170,65 @@ const MaximiseCase maximiseCases[] = {
     {"Coronal", orvoCORONAL, wxID_FullscreenCoronal},
 };
 
+// A resize of the frame while a view is maximised keeps it over the left part
+// (a layout pass alone would put it back in its slot beside an empty left
+// part), and a restore afterwards brings back every group.
+TEST_P(Maximise, StaysMaximisedWhenTheFrameResizes)
+{
+    ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writeSeries(dir, "small", 16, 16, 8))));
+    pumpEvents(100);
+    const int view = GetParam().view;
+    window->command(GetParam().command);
+    pumpEvents(50);
+    for (wxSize size : {wxSize(1150, 820), wxSize(1000, 760)}) {
+        window->SetSize(size);
+        pumpEvents(150);
+        const wxRect left = window->leftPart()->GetRect();
+        const wxRect group = window->group(view)->GetRect();
+        EXPECT_TRUE(window->group(view)->IsShown());
+        EXPECT_EQ(group.GetPosition(), left.GetPosition()) << "at " << size.x << " x " << size.y;
+        EXPECT_GE(group.GetWidth(), left.GetWidth() - 1) << "at " << size.x << " x " << size.y;
+        EXPECT_GT(window->canvas(view)->GetSize().GetWidth(), size.x / 3) << "at " << size.x << " x " << size.y;
+    }
+    window->command(GetParam().command);
+    pumpEvents(50);
+    for (int other = 0; other < 4; ++other)
+        EXPECT_TRUE(window->group(other)->IsShown()) << "group " << other;
+}
+
 INSTANTIATE_TEST_SUITE_P(Views, Maximise, ::testing::ValuesIn(maximiseCases),
                          [](const ::testing::TestParamInfo<MaximiseCase>& info) { return info.param.name; });
+
+// An import while a slice view is maximised builds the 3D canvas and the
+// editor hidden: the image, marks and colour table still reach the card, and
+// the maximised view shows the new volume at once.
+TEST_F(Pipeline, ImportWhileASliceViewIsMaximisedShowsTheImage)
+{
+    ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(writeSeries(dir, "small", 16, 16, 8))));
+    pumpEvents(100);
+    window->command(wxID_FullscreenAxial);
+    pumpEvents(50);
+    const std::string phantom = writePhantomFolder(dir);
+    ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(phantom)));
+    pumpEvents(200);
+    ASSERT_FALSE(window->canvas(VOLUME3D)->IsShownOnScreen());
+    // The phantom's axial cross-section: bright scalp ring and mid-grey brain,
+    // not a blank (black) image.
+    const Frame f = grabFrame(window->canvas(orvoAXIAL));
+    const PixelRect r = findDrawnImage(f);
+    ASSERT_GT(r.width, 0);
+    int bright = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x)
+            bright += f.grey(x, y) > 200;
+    EXPECT_GT(bright, r.width * r.height / 50) << "the slice shows no image";
+
+    window->command(wxID_FullscreenAxial);
+    pumpEvents(100);
+    const Frame f3 = grabFrame(window->canvas(VOLUME3D));
+    ASSERT_GT(f3.width, 0);
+    EXPECT_NE(f3.grey(f3.width / 2, f3.height / 2), 128) << "the 3D view shows no volume";
+}
 
 // Resizing the frame keeps every image canvas square (its first shape) and
 // centred in its panel, while the editor fills its panel.

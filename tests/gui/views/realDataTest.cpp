@@ -5,8 +5,6 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <wx/filename.h>
-#include <wx/stdpaths.h>
 
 #include "guiSupport.h"
 #include "testData.h"
@@ -49,15 +47,6 @@ ImageStats statsOf(const Frame& f)
     return s;
 }
 
-std::string buildFolder()
-{
-    // The test runs from the project root; the picture goes beside the build's
-    // programs (<build>/tests/gui_views -> <build>).
-    wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
-    exe.RemoveLastDir();
-    return exe.GetPath().utf8_string();
-}
-
 struct SeriesCase {
     const char* name;
     const char* entry;  // in the shared data folder
@@ -84,7 +73,7 @@ TEST_P(RealSeries, ShowsAHeadInAllFourViews)
     const char* names[] = {"3D", "sagittal", "coronal", "axial"};
     for (int v : views)
         frames.push_back(grabFrame(window->canvas(v)));
-    const std::string picture = buildFolder() + "/views-" + c.name + ".png";
+    const std::string picture = picturesFolder() + "/views-" + c.name + ".png";
     EXPECT_TRUE(saveFrames(picture, frames)) << picture;
 
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -98,9 +87,10 @@ TEST_P(RealSeries, ShowsAHeadInAllFourViews)
 }
 
 const SeriesCase seriesCases[] = {
-    {"AxialFieldmap", "axial-fieldmap", false},
+    {"AxialFieldmap", "axial-fieldmap-full", false},
     {"SagittalEpiClassic", "sagittal-epi-classic", false},
     {"SagittalEpiEnhanced", "sagittal-epi-enhanced.dcm", true},
+    {"SagittalT1", "sagittal-t1-mprage", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(SharedData, RealSeries, ::testing::ValuesIn(seriesCases),

@@ -106,19 +106,12 @@ std::vector<EmptyCase> emptyCases()
              return dir + "/notes.txt";
          },
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
-        {"NonDicomFileAmongSlices",
-         [](const std::string& dir) {
-             synthetic::writeSliceSeries(dir, SeriesOptions());
-             writeText(dir + "/notes.txt", "not a DICOM file\n");
-             return dir;
-         },
-         5, {"Import::Import() Could not read DICOM file {dir}/notes.txt; nothing imported\n"}},
         {"OnlyANonImageDicom",
          [](const std::string& dir) {
              synthetic::writeNonImageDicom(dir + "/DICOMDIR");
              return dir;
          },
-         1, {}},
+         0, {"Import::Import() {dir}/DICOMDIR is no DICOM image; skipped\n"}},
         {"SubdirectoriesAreNotSearched",
          [](const std::string& dir) {
              fs::create_directory(dir + "/series");
@@ -161,13 +154,6 @@ std::vector<EmptyCase> emptyCases()
              return path;
          },
          1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
-        {"TruncatedSliceAmongOthers",
-         [](const std::string& dir) {
-             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[2];
-             truncateInsideRows(path);
-             return dir;
-         },
-         4, {"Import::Import() Could not read DICOM file {dir}/slice002.dcm; nothing imported\n"}},
         {"PixelDataShorterThanImage",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
@@ -594,13 +580,6 @@ std::vector<SliceCase> sliceCases()
              synthetic::editDicomFile(path, [](gdcm::DataSet& ds) { setPixelData(ds, 50); });
          },
          "Import::ReadImageData() {path}: pixel data shorter than the image; slice left blank\n"},
-        {"NotAnImage",
-         [](const std::string& path) {
-             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
-                 ds.Remove(gdcm::Tag(0x7fe0, 0x0010));  // Pixel Data
-             });
-         },
-         "Could not read image from: {path}\n"},
     };
 }
 
@@ -636,6 +615,86 @@ TEST_P(BadSliceTest, SlotLeftBlank)
 
 INSTANTIATE_TEST_SUITE_P(Slices, BadSliceTest, testing::ValuesIn(sliceCases()),
                          [](const testing::TestParamInfo<SliceCase>& info) { return info.param.name; });
+
+// =============================================================================
+// A file that is no readable DICOM image beside a series: skipped, with a line
+// on standard error; the series is imported from the rest
+// =============================================================================
+
+struct SkippedCase {
+    std::string name;
+    // Adds the odd file to a folder holding a four-slice series (slice000 to
+    // slice003); returns its path.
+    std::function<std::string(const std::string& dir, const std::vector<std::string>& slices)> add;
+    unsigned slicesLeft;
+    std::string message;  // {path} for the odd file
+};
+
+std::vector<SkippedCase> skippedCases()
+{
+    return {
+        {"TextFile",
+         [](const std::string& dir, const std::vector<std::string>&) {
+             writeText(dir + "/notes.txt", "not a DICOM file\n");
+             return dir + "/notes.txt";
+         },
+         4, "Import::Import() {path} cannot be read as DICOM; skipped\n"},
+        {"Dicomdir",
+         [](const std::string& dir, const std::vector<std::string>&) {
+             synthetic::writeNonImageDicom(dir + "/DICOMDIR");
+             return dir + "/DICOMDIR";
+         },
+         4, "Import::Import() {path} is no DICOM image; skipped\n"},
+        {"SliceWithoutPixelData",
+         [](const std::string&, const std::vector<std::string>& slices) {
+             synthetic::editDicomFile(slices[3], [](gdcm::DataSet& ds) {
+                 ds.Remove(gdcm::Tag(0x7fe0, 0x0010));  // Pixel Data
+             });
+             return slices[3];
+         },
+         3, "Import::Import() {path} is no DICOM image; skipped\n"},
+        {"TruncatedSlice",
+         [](const std::string&, const std::vector<std::string>& slices) {
+             truncateInsideRows(slices[2]);
+             return slices[2];
+         },
+         3, "Import::Import() {path} cannot be read as DICOM; skipped\n"},
+    };
+}
+
+class SkippedFileTest : public testing::TestWithParam<SkippedCase> {};
+
+TEST_P(SkippedFileTest, SeriesImportedWithoutIt)
+{
+    const SkippedCase& c = GetParam();
+    SeriesOptions o;  // 8 x 6 x 4, slices 1 mm apart along +z
+    const std::string dir = makeScratchDir("skipped-" + c.name);
+    const std::vector<std::string> slices = synthetic::writeSliceSeries(dir, o);
+    ASSERT_EQ(slices.size(), 4u);
+    const std::string odd = c.add(dir, slices);
+
+    auto im = importPath(dir);
+    const DCMDataType* d = im.data;
+    ASSERT_EQ(d->nfiles, c.slicesLeft);
+    ASSERT_EQ(d->dim[2], c.slicesLeft);
+    expectConsistent(d);
+    // The remaining slices in order, whichever one is missing.
+    std::vector<unsigned> kept;
+    for (unsigned z = 0; z < 4; ++z)
+        if (slices[z] != odd)
+            kept.push_back(z);
+    ASSERT_EQ(kept.size(), c.slicesLeft);
+    for (unsigned k = 0; k < kept.size(); ++k)
+        for (unsigned y = 0; y < o.rows; ++y)
+            for (unsigned x = 0; x < o.columns; ++x)
+                ASSERT_EQ(voxel(d, x, y, k), synthetic::storedValue(o, x, y, kept[k])) << "slice " << k;
+    const std::string expected = expand(c.message, odd, dir);
+    EXPECT_NE(im.errors.find(expected), std::string::npos)
+        << "expected on standard error: " << expected << "\ngot:\n" << im.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SkippedFileTest, testing::ValuesIn(skippedCases()),
+                         [](const testing::TestParamInfo<SkippedCase>& info) { return info.param.name; });
 
 // =============================================================================
 // Odd but readable input

@@ -56,7 +56,7 @@ void expectOrientation(const DCMDataType* d, const float expected[3][3])
 
 }  // namespace
 
-TEST(ImportRealData, AxialDirectoryTakesSpacingFromSliceThickness)
+TEST(ImportRealData, AxialDirectoryWithMissingSlicesTakesMedianDistance)
 {
     ORVO_REQUIRE_SHARED_DATA();
     const std::string dir = sharedDataPath("axial-fieldmap");
@@ -67,10 +67,11 @@ TEST(ImportRealData, AxialDirectoryTakesSpacingFromSliceThickness)
     EXPECT_EQ(d->dim[1], 64u);
     EXPECT_EQ(d->dim[2], 18u);
     EXPECT_EQ(d->nfiles, 18u);
-    // Slice Thickness (3 mm), not the 3.6 mm between slice positions.
+    // The median distance between slice centres (7.2 mm), not the 3 mm
+    // Slice Thickness; half the slices of the acquisition are missing.
     EXPECT_NEAR(d->space[0], 3.0f, kMmTolerance);
     EXPECT_NEAR(d->space[1], 3.0f, kMmTolerance);
-    EXPECT_NEAR(d->space[2], 3.0f, kMmTolerance);
+    EXPECT_NEAR(d->space[2], 7.2f, 1e-3f);
     EXPECT_EQ(d->buffer_length, 64u * 64u * 18u * 2u);
     EXPECT_EQ(d->dtype, DATRAW_USHORT);
     EXPECT_EQ(d->bits_allocated, 16u);
@@ -106,6 +107,48 @@ TEST(ImportRealData, AxialDirectoryTakesSpacingFromSliceThickness)
     EXPECT_NEAR(d->location, -24.92996504932f, kMmTolerance);  // Slice Location of that file
     EXPECT_EQ(im.errors.find("Import::"), std::string::npos) << im.errors;
 }
+
+// Slice spacing of each real series against the distances between its slice
+// positions (and the acquisition's own Spacing Between Slices where it has
+// one): thick slices with gaps, contiguous slices, missing slices, frames.
+struct SpacingCase {
+    std::string name;     // entry of the shared data folder
+    float spacing;        // mm between slice centres
+    bool irregular;
+    float minimum, maximum;
+};
+
+class RealSpacingTest : public testing::TestWithParam<SpacingCase> {};
+
+TEST_P(RealSpacingTest, SpacingFromPositions)
+{
+    ORVO_REQUIRE_SHARED_DATA();
+    const SpacingCase& c = GetParam();
+    auto im = importPath(sharedDataPath(c.name));
+    const SliceSpacing& s = im.import->getSliceSpacing();
+    EXPECT_NEAR(im.data->space[2], c.spacing, 1e-3f);
+    EXPECT_EQ(s.source, SliceSpacing::Positions);
+    EXPECT_EQ(s.distances, im.data->dim[2] - 1);
+    EXPECT_EQ(s.irregular, c.irregular);
+    EXPECT_EQ(s.duplicates, 0u);
+    EXPECT_NEAR(s.minimum, c.minimum, 1e-3f);
+    EXPECT_NEAR(s.maximum, c.maximum, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Series, RealSpacingTest,
+    testing::Values(SpacingCase{"sagittal-epi-classic", 2.2f, false, 2.2f, 2.2f},
+                    SpacingCase{"sagittal-epi-enhanced.dcm", 2.2f, false, 2.2f, 2.2f},
+                    SpacingCase{"axial-fieldmap-full", 3.6f, false, 3.6f, 3.6f},
+                    SpacingCase{"axial-fieldmap", 7.2f, true, 3.6f, 18.0f},
+                    SpacingCase{"sagittal-t1-mprage", 1.0f, false, 1.0f, 1.0f}),
+    [](const testing::TestParamInfo<SpacingCase>& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
 
 TEST(ImportRealData, SagittalDirectoryReversesRowsOnly)
 {

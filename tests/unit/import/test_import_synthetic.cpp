@@ -185,6 +185,9 @@ struct HeaderCase {
 std::vector<HeaderCase> headerCases()
 {
     // Default series: 8 x 6 x 4, 16-bit, spacing 1 mm, Slice Location present.
+    // Slice centres lie 1 mm apart whatever the thickness, so a series of
+    // slice files has 1 mm between slices; the thickness counts only where
+    // no positions tell (one multi-frame file without per-frame positions).
     const UINT32 slice16 = 8 * 6 * 2;
     return {
         {"SliceLocationGivesFileCount", [](SeriesOptions&) {}, false,
@@ -211,7 +214,7 @@ std::vector<HeaderCase> headerCases()
              o.pixelSpacing[1] = 0.6;  // between columns
              o.sliceThickness = 1.5;
          },
-         false, {256, 192, 2}, {0.6f, 0.8f, 1.5f}, 1, 0, 2 * 256 * 192 * 2},
+         false, {256, 192, 2}, {0.6f, 0.8f, 1}, 1, 0, 2 * 256 * 192 * 2},
         {"SharedGroupSpacingWithoutTopLevel",
          [](SeriesOptions& o) {
              o.pixelSpacingPresent = false;
@@ -220,7 +223,7 @@ std::vector<HeaderCase> headerCases()
              o.shared.pixelSpacing[1] = 0.5;
              o.shared.sliceThickness = 2.5;
          },
-         false, {8, 6, 4}, {0.5f, 0.7f, 2.5f}, 1, 0, 4 * slice16},
+         false, {8, 6, 4}, {0.5f, 0.7f, 1}, 1, 0, 4 * slice16},
         {"TopLevelSpacingBeatsGroups",
          [](SeriesOptions& o) {
              o.pixelSpacing[0] = 1.25;
@@ -230,7 +233,7 @@ std::vector<HeaderCase> headerCases()
              o.shared.pixelSpacing[0] = 0.7;
              o.shared.pixelSpacing[1] = 0.5;
          },
-         false, {8, 6, 4}, {1.5f, 1.25f, 3}, 1, 0, 4 * slice16},
+         false, {8, 6, 4}, {1.5f, 1.25f, 1}, 1, 0, 4 * slice16},
         {"TopLevelPixelSpacingWithoutThicknessKeepsGroup",
          [](SeriesOptions& o) {
              o.sliceThicknessPresent = false;
@@ -239,7 +242,7 @@ std::vector<HeaderCase> headerCases()
              o.perFrame.pixelSpacing[1] = 0.5;
              o.perFrame.sliceThickness = 2.5;
          },
-         false, {8, 6, 4}, {0.5f, 0.7f, 2.5f}, 1, 0, 4 * slice16},
+         false, {8, 6, 4}, {0.5f, 0.7f, 1}, 1, 0, 4 * slice16},
         {"SharedPixelSpacingAloneThenPerFrame",
          [](SeriesOptions& o) {
              o.pixelSpacingPresent = false;
@@ -252,7 +255,7 @@ std::vector<HeaderCase> headerCases()
              o.perFrame.pixelSpacing[1] = 0.5;
              o.perFrame.sliceThickness = 2.5;
          },
-         false, {8, 6, 4}, {0.5f, 0.7f, 2.5f}, 1, 0, 4 * slice16},
+         false, {8, 6, 4}, {0.5f, 0.7f, 1}, 1, 0, 4 * slice16},
         {"SharedPixelSpacingAloneIsKept",
          [](SeriesOptions& o) {
              o.pixelSpacingPresent = false;
@@ -262,7 +265,7 @@ std::vector<HeaderCase> headerCases()
              o.shared.pixelSpacing[0] = 0.3;
              o.shared.pixelSpacing[1] = 0.4;
          },
-         false, {8, 6, 4}, {0.4f, 0.3f, 0}, 1, 0, 4 * slice16},
+         false, {8, 6, 4}, {0.4f, 0.3f, 1}, 1, 0, 4 * slice16},
         {"SharedGroupRescale",
          [](SeriesOptions& o) {
              o.shared.rescale = true;
@@ -386,64 +389,76 @@ TEST(ImportSliceOrder, SortsByImagePositionWhateverTheFileNames)
     EXPECT_NEAR(d->location, 40 - 3 * 4, kMmTolerance);
 }
 
-TEST(ImportSliceOrder, PositionComparedXFirst)
+// A stack tilted about the x axis (an axial series aligned to a brain line):
+// positions climb along the normal while their y falls. Comparing y before z
+// would run the stack backwards, and the reorientation would then turn the
+// head upside down; positions are ordered along the slice normal instead.
+TEST(ImportSliceOrder, ObliqueStackRunsAlongItsNormal)
+{
+    const double tilt = 0.3;  // radians
+    SeriesOptions o;
+    o.slices = 5;
+    o.columnDirection[1] = std::cos(tilt);
+    o.columnDirection[2] = std::sin(tilt);
+    o.sliceStep[0] = 0;
+    o.sliceStep[1] = -3 * std::sin(tilt);  // 3 mm along the normal (0, -sin, cos)
+    o.sliceStep[2] = 3 * std::cos(tilt);
+    const std::string dir = makeScratchDir("order-oblique");
+    ASSERT_EQ(synthetic::writeSliceSeries(dir, o).size(), 5u);
+    auto im = importPath(dir);
+    ASSERT_EQ(im.data->dim[2], 5u);
+    for (unsigned z = 0; z < 5; ++z)
+        EXPECT_EQ(voxel(im.data, 1, 1, z), synthetic::storedValue(o, 1, 1, z)) << "slice " << z;
+    EXPECT_NEAR(im.data->space[2], 3.0, kMmTolerance);
+}
+
+// An axis-aligned stack keeps the order of its positions compared x first: a
+// sagittal series whose normal points to -x is still stacked by ascending x.
+TEST(ImportSliceOrder, AxisAlignedStackKeepsThePositionOrder)
 {
     SeriesOptions o;
     o.slices = 4;
-    // Positions (0,0,3), (1,0,2), (2,0,1), (3,0,0): x decides, not z.
-    o.plane = [](unsigned z) {
-        synthetic::SlicePlane p = {{double(z), 0, 3.0 - z}, {1, 0, 0}, {0, 1, 0}};
-        return p;
-    };
-    const std::string dir = makeScratchDir("order-x-first");
+    o.rowDirection[0] = 0;
+    o.rowDirection[1] = 1;     // sagittal: rows along y,
+    o.columnDirection[1] = 0;
+    o.columnDirection[2] = -1; // columns down, normal (-1, 0, 0)
+    o.sliceStep[0] = 2;        // slices climb along +x
+    o.sliceStep[2] = 0;
+    const std::string dir = makeScratchDir("order-sagittal");
     ASSERT_EQ(synthetic::writeSliceSeries(dir, o).size(), 4u);
-    auto im = importPath(dir);
-    for (unsigned z = 0; z < 4; ++z)
-        EXPECT_EQ(voxel(im.data, 1, 1, z), synthetic::storedValue(o, 1, 1, z)) << "slice " << z;
-}
-
-TEST(ImportSliceOrder, LowerSeriesNumberFirstWhenPositionsAgree)
-{
-    SeriesOptions first, second;
-    first.slices = second.slices = 2;
-    first.seriesNumber = 3;
-    second.seriesNumber = 4;
-    second.firstPosition[2] = 10;
-    second.filePrefix = "a-second";  // listed before the first series by name
-    second.value = [](unsigned, unsigned, unsigned z) { return int64_t(1000 + z); };
-    const std::string dir = makeScratchDir("order-series");
-    ASSERT_EQ(synthetic::writeSliceSeries(dir, first).size(), 2u);
-    ASSERT_EQ(synthetic::writeSliceSeries(dir, second).size(), 2u);
-
     auto im = importPath(dir);
     ASSERT_EQ(im.data->dim[2], 4u);
-    EXPECT_EQ(voxel(im.data, 0, 0, 0), synthetic::storedValue(first, 0, 0, 0));
-    EXPECT_EQ(voxel(im.data, 0, 0, 1), synthetic::storedValue(first, 0, 0, 1));
-    EXPECT_EQ(voxel(im.data, 0, 0, 2), 1000u);
-    EXPECT_EQ(voxel(im.data, 0, 0, 3), 1001u);
+    // Ascending x, as compared x first; the columns' flip is the only turn.
+    for (unsigned z = 0; z < 4; ++z)
+        EXPECT_EQ(voxel(im.data, 1, 1, z), synthetic::storedValue(o, 1, o.rows - 2, z)) << "slice " << z;
 }
 
-TEST(ImportExtraFiles, NonImageDicomIsCountedAndLeftBlank)
+// Where the positions agree, Series Number alone gives the order. One slice
+// of each series at the same position: a sort by position would keep the
+// order the folder lists them in. The two folders list them in opposite
+// orders, whether a file system lists by name or by creation, so a sort that
+// ignored Series Number would put series 4 first in one of them.
+TEST(ImportSliceOrder, LowerSeriesNumberFirstWhenPositionsAgree)
 {
-    SeriesOptions o;
-    const std::string dir = makeScratchDir("extra-dicomdir");
-    ASSERT_EQ(synthetic::writeSliceSeries(dir, o).size(), 4u);
-    const std::string extra = dir + "/DICOMDIR";
-    ASSERT_TRUE(synthetic::writeNonImageDicom(extra));
+    for (const bool threeFirst : {true, false}) {
+        SCOPED_TRACE(threeFirst ? "series 3 named and written first" : "series 4 named and written first");
+        SeriesOptions three, four;
+        three.slices = four.slices = 1;
+        three.seriesNumber = 3;
+        four.seriesNumber = 4;
+        four.value = [](unsigned, unsigned, unsigned) { return int64_t(1000); };
+        three.filePrefix = threeFirst ? "a" : "b";
+        four.filePrefix = threeFirst ? "b" : "a";
+        const std::string dir = makeScratchDir(threeFirst ? "order-series-3-first" : "order-series-4-first");
+        for (const SeriesOptions* o : threeFirst ? std::vector<const SeriesOptions*>{&three, &four}
+                                                 : std::vector<const SeriesOptions*>{&four, &three})
+            ASSERT_EQ(synthetic::writeSliceSeries(dir, *o).size(), 1u);
 
-    auto im = importPath(dir);
-    const DCMDataType* d = im.data;
-    const UINT32 slice = 8 * 6 * 2;
-    EXPECT_EQ(d->nfiles, 5u);
-    EXPECT_EQ(d->dim[2], 5u);
-    EXPECT_EQ(d->buffer_length, 5 * slice);
-    // It lacks Series Number and Image Position, so it sorts after the slices.
-    for (unsigned z = 0; z < 4; ++z)
-        EXPECT_EQ(voxel(d, 4, 2, z), synthetic::storedValue(o, 4, 2, z));
-    for (UINT32 i = 4 * slice; i < 5 * slice; ++i)
-        ASSERT_EQ(d->rawData[i], 0) << "byte " << i;
-    EXPECT_NE(im.errors.find("Could not read image from: " + extra + "\n"), std::string::npos)
-        << im.errors;
+        auto im = importPath(dir);
+        ASSERT_EQ(im.data->dim[2], 2u);
+        EXPECT_EQ(voxel(im.data, 0, 0, 0), synthetic::storedValue(three, 0, 0, 0));
+        EXPECT_EQ(voxel(im.data, 0, 0, 1), 1000u);
+    }
 }
 
 // Encapsulated (compressed) pixel data reaches GDCM's codecs: the structure

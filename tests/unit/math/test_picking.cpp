@@ -133,27 +133,36 @@ const float NAN_F = std::numeric_limits<float>::quiet_NaN();
 // Surface at model z = 0.9, i.e. eye z = 0.4 in the centred view.
 const float SURFACE = orthoDepth(0.4f);
 
+// A pixel is unprojected at its centre: window pixel (x, y) has its centre at
+// GL (x + 0.5, VIEW_H - y - 0.5), i.e. at model x = ((x + 0.5) / 80 - 1) * 0.6
+// + 0.5 and y = ((119.5 - y) / 60 - 1) * 0.6 + 0.5 in the centred unit box.
 std::vector<PickCase> pickCases()
 {
     return {
-        // Pixel (80, 60) is GL row 120 - 60 = 60, the middle of the view.
-        {"Centre", 80, 60, SURFACE, 0, true, true, {0.5f, 0.5f, 0.9f}},
+        // Pixel (80, 60): GL row 59, centre (80.5, 59.5).
+        {"Centre", 80, 60, SURFACE, 0, true, true, {0.50375f, 0.495f, 0.9f}},
         {"Background", 80, 60, 1.0f, 0, false, false, {}},
         {"LeftOfViewport", -1, 60, SURFACE, 0, false, false, {}},
         {"AtViewportWidth", VIEW_W, 60, SURFACE, 0, false, false, {}},
-        // Row 0 is GL row VIEW_H, just outside; row VIEW_H + 1 is GL row -1.
-        {"TopRow", 80, 0, SURFACE, 0, false, false, {}},
-        {"BelowViewport", 80, VIEW_H + 1, SURFACE, 0, false, false, {}},
+        // Row 0 is GL row 119, the top of the buffer: read, and outside the box.
+        {"TopRow", 80, 0, SURFACE, 0, false, true, {0.50375f, 1.095f, 0.9f}},
+        // Row VIEW_H would be GL row -1.
+        {"AtViewportHeight", 80, VIEW_H, SURFACE, 0, false, false, {}},
+        {"AboveViewport", 80, -1, SURFACE, 0, false, false, {}},
         // The left edge of the view lies outside the box: written, then refused.
-        {"OutsideUnitCube", 0, 60, SURFACE, 0, false, true, {-0.1f, 0.5f, 0.9f}},
-        // The last element of the buffer (GL row 119, column 159) is read.
-        {"LastPixel", VIEW_W - 1, 1, SURFACE, 0, false, true, {1.0925f, 1.09f, 0.9f}},
+        {"OutsideUnitCube", 0, 60, SURFACE, 0, false, true, {-0.09625f, 0.495f, 0.9f}},
+        // The last element of the buffer (GL row 119, column 159) is pixel (159, 0).
+        {"LastElement", VIEW_W - 1, 0, SURFACE, 0, false, true, {1.09625f, 1.095f, 0.9f}},
+        // The bottom-right pixel is GL row 0.
+        {"BottomRightPixel", VIEW_W - 1, VIEW_H - 1, SURFACE, 0, false, true, {1.09625f, -0.095f, 0.9f}},
+        // A rounding error past the far face is the face: model z = 1 + 4e-6.
+        {"RoundingPastTheFace", 80, 60, orthoDepth(0.5f + 4e-6f), 0, true, true, {0.50375f, 0.495f, 1.0f}},
         // The near plane, depth 0, lies at model z = 3.5.
-        {"NearPlane", 80, 60, 0.0f, 0, false, true, {0.5f, 0.5f, 3.5f}},
+        {"NearPlane", 80, 60, 0.0f, 0, false, true, {0.50375f, 0.495f, 3.5f}},
         {"NotANumberDepth", 80, 60, NAN_F, 0, false, true, {NAN_F, NAN_F, NAN_F}},
         // A view with more pixels than the buffer holds is never read.
         {"BufferShorterThanView", 80, 60, SURFACE, -1, false, false, {}},
-        {"BufferLongerThanView", 80, 60, SURFACE, 1000, true, true, {0.5f, 0.5f, 0.9f}},
+        {"BufferLongerThanView", 80, 60, SURFACE, 1000, true, true, {0.50375f, 0.495f, 0.9f}},
     };
 }
 
@@ -195,13 +204,17 @@ TEST(PickTest, DepthRowsCountFromTheBottom)
     depth[size_t(VIEW_W) * 30 + 40] = SURFACE;  // GL row 30, column 40 only
 
     float pos[3] = {SENTINEL, SENTINEL, SENTINEL};
-    // Window row 90 from the top is GL row 120 - 90 = 30.
-    ASSERT_TRUE(pickVolumePoint(40, 90, modelview, projection, viewport, depth.data(), depth.size(), UNIT_SCALE,
+    // Window row 89 from the top is GL row 120 - 1 - 89 = 30; its centre lies
+    // at GL (40.5, 30.5).
+    ASSERT_TRUE(pickVolumePoint(40, 89, modelview, projection, viewport, depth.data(), depth.size(), UNIT_SCALE,
                                 pos));
-    EXPECT_NEAR(pos[0], 0.2f, PICK_TOLERANCE);
-    EXPECT_NEAR(pos[1], 0.2f, PICK_TOLERANCE);
+    EXPECT_NEAR(pos[0], 0.20375f, PICK_TOLERANCE);
+    EXPECT_NEAR(pos[1], 0.205f, PICK_TOLERANCE);
     EXPECT_NEAR(pos[2], 0.9f, PICK_TOLERANCE);
-    // The mirrored row and the transposed position hold background.
+    // The row below (whose GL row 29 a reader of row height - y would take
+    // for it), the mirrored row and the transposed position hold background.
+    EXPECT_FALSE(pickVolumePoint(40, 90, modelview, projection, viewport, depth.data(), depth.size(), UNIT_SCALE,
+                                 pos));
     EXPECT_FALSE(pickVolumePoint(40, 30, modelview, projection, viewport, depth.data(), depth.size(), UNIT_SCALE,
                                  pos));
     EXPECT_FALSE(pickVolumePoint(30, 80, modelview, projection, viewport, depth.data(), depth.size(), UNIT_SCALE,
@@ -218,10 +231,11 @@ TEST(PickTest, ModelPointTimesScaleFactors)
     const int viewport[4] = {0, 0, VIEW_W, VIEW_H};
     const std::vector<float> depth(size_t(VIEW_W) * VIEW_H, orthoDepth(0.3f));  // model z = 0.7
     float pos[3];
+    // Pixel (80, 60): model (0.50375, 0.25 - 0.005, 0.7).
     ASSERT_TRUE(pickVolumePoint(80, 60, modelview, projection, viewport, depth.data(), depth.size(), scaleFactors,
                                 pos));
-    EXPECT_NEAR(pos[0], 0.5f, PICK_TOLERANCE);
-    EXPECT_NEAR(pos[1], 0.5f, PICK_TOLERANCE);
+    EXPECT_NEAR(pos[0], 0.50375f, PICK_TOLERANCE);
+    EXPECT_NEAR(pos[1], 0.49f, PICK_TOLERANCE);
     EXPECT_NEAR(pos[2], 0.875f, PICK_TOLERANCE);
 }
 

@@ -89,9 +89,11 @@ TEST(QuaternionTest, NormalizeScalesToUnitAndLeavesZeroAlone)
 
 // The counter is shared by every product in the program, including those of
 // other tests, so the test first runs products until one renormalises; from
-// there the count is known.
+// there the count is known. The period is written out here, not read from the
+// constant the code uses, so that a wrong constant fails the test.
 TEST(QuaternionTest, EveryNinetyEighthProductRenormalises)
 {
+    const int PERIOD = 98;  // products from one renormalisation to the next
     const Quaternion doubled = q(0, 0, 0, 2);  // length 2: a renormalised result has w = 1
     auto renormalised = [&]() {
         Quaternion p = doubled;
@@ -100,14 +102,14 @@ TEST(QuaternionTest, EveryNinetyEighthProductRenormalises)
     };
     int products = 0;
     while (!renormalised())
-        ASSERT_LE(++products, RENORMCOUNT) << "no renormalisation within " << RENORMCOUNT + 1 << " products";
+        ASSERT_LT(++products, 10 * PERIOD) << "no renormalisation within " << 10 * PERIOD << " products";
 
-    for (int i = 1; i <= RENORMCOUNT; ++i) {
+    for (int i = 1; i < PERIOD; ++i) {
         Quaternion p = doubled;
         Quaternion_product(&p, Quaternion_identity());
         ASSERT_EQ(p.w, 2.0f) << "product " << i << " after a renormalisation";
     }
-    EXPECT_TRUE(renormalised()) << "product " << RENORMCOUNT + 1;
+    EXPECT_TRUE(renormalised()) << "product " << PERIOD;
 }
 
 }  // namespace

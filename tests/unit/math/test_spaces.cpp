@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "glslDefs.h"
 #include "orvoPicking.h"
 #include "orvoQuaternion.h"
 #include "orvoSpaces.h"
@@ -175,6 +176,203 @@ TEST(Spaces, MillimetresToWindowPixelUndoPicking)
             ++mapped;
         }
     EXPECT_GT(mapped, 10) << "the view shows too little of the volume to test";
+}
+
+// ---------------------------------------------------------------------------
+// Slice planes from the orientation
+// ---------------------------------------------------------------------------
+
+struct AnatomyCase {
+    std::string name;
+    float orientation[3][3];  // rows as the import leaves them: row dir, column dir, normal
+    bool known;
+    int planeAxis[3];         // by plane: sagittal, coronal, axial
+    int sign[3];              // by texture axis
+};
+
+void PrintTo(const AnatomyCase& c, std::ostream* os) { *os << c.name; }
+
+class SliceAnatomyTest : public testing::TestWithParam<AnatomyCase> {};
+
+TEST_P(SliceAnatomyTest, PlanesAndDirections)
+{
+    const AnatomyCase& c = GetParam();
+    const SliceAnatomy a = MapOrientationToSliceAnatomy(c.orientation);
+    EXPECT_EQ(a.known, c.known);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(a.planeAxis[i], c.planeAxis[i]) << "plane " << i;
+        EXPECT_EQ(a.sign[i], c.sign[i]) << "texture axis " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orientations, SliceAnatomyTest,
+    testing::ValuesIn(std::vector<AnatomyCase>{
+        // Rows along the patient's left, columns to the back, slices to the head.
+        {"Axial", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, true, {0, 1, 2}, {1, 1, 1}},
+        // The axial field map: rows tilted by 3 degrees.
+        {"ObliqueAxial",
+         {{0.9985063f, -0.0523360f, -0.0156858f}, {0.0523295f, 0.9986295f, -0.0008221f}, {0.0157f, 0.0f, 0.9999f}},
+         true, {0, 1, 2}, {1, 1, 1}},
+        // A sagittal series after its column direction was turned upwards:
+        // rows to the back, columns to the head, slices to the left.
+        {"Sagittal", {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, true, {2, 0, 1}, {1, 1, 1}},
+        // The sagittal T1 after the import: a tilt of 6 degrees.
+        {"ObliqueSagittal",
+         {{0.0993198f, 0.9950556f, 0.0f}, {0.0138931f, -0.0013867f, 0.9999025f}, {0.9950f, -0.0993f, 0.0139f}},
+         true, {2, 0, 1}, {1, 1, 1}},
+        // A coronal series after the import: rows to the left, columns to the
+        // head; its slices were reversed and now run to the front, which row x
+        // column tells (the stored normal, made positive, does not).
+        {"Coronal", {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, true, {0, 2, 1}, {1, 1, -1}},
+        // Halfway between two patient axes, each still gets a plane of its own.
+        {"HalfwayBetweenLeftAndBack",
+         {{0.7071068f, 0.7071068f, 0}, {0, 0, 1}, {0.7071068f, -0.7071068f, 0}}, true, {0, 2, 1}, {1, 1, -1}},
+        // A data set stores no orientation: the planes of a sagittal acquisition.
+        {"Unknown", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, false,
+         {SAGITTAL_TEXTURE_AXIS, CORONAL_TEXTURE_AXIS, AXIAL_TEXTURE_AXIS}, {1, 1, 1}},
+        {"ParallelRows", {{1, 0, 0}, {1, 0, 0}, {0, 0, 0}}, false, {2, 0, 1}, {1, 1, 1}},
+    }),
+    [](const testing::TestParamInfo<AnatomyCase>& info) { return info.param.name; });
+
+TEST(SliceAnatomy, ShaderMatrixPicksEachPlanesAxis)
+{
+    const float coronal[3][3] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}};
+    float m[9];
+    MapTextureToPlaneMatrix(MapOrientationToSliceAnatomy(coronal), m);
+    // Column-major: plane p = sum over texture axes t of m[3 t + p] * tc[t].
+    const float tc[3] = {0.1f, 0.2f, 0.3f};
+    float plane[3];
+    for (int p = 0; p < 3; ++p)
+        plane[p] = m[p] * tc[0] + m[3 + p] * tc[1] + m[6 + p] * tc[2];
+    EXPECT_FLOAT_EQ(plane[orvoSAGITTAL], 0.1f);  // texture x runs left-right
+    EXPECT_FLOAT_EQ(plane[orvoCORONAL], 0.3f);   // the slices run front-back
+    EXPECT_FLOAT_EQ(plane[orvoAXIAL], 0.2f);     // texture y runs up
+}
+
+// ---------------------------------------------------------------------------
+// Slice-view layout
+// ---------------------------------------------------------------------------
+
+struct LayoutCase {
+    std::string name;
+    float orientation[3][3];
+    int plane;
+    int rightAxis, upAxis;
+    bool rightReversed, upReversed;
+    const char* letters;  // left, right, top, bottom ("" when unknown)
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class SliceLayoutTest : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(SliceLayoutTest, AxesAndLetters)
+{
+    const LayoutCase& c = GetParam();
+    const UINT32 dim[3] = {64, 64, 64};
+    const float space[3] = {1, 1, 1};
+    const SliceViewLayout l =
+        MapPlaneToSliceView(MapOrientationToSliceAnatomy(c.orientation), c.plane, dim, space, 100, 100);
+    EXPECT_EQ(l.rightAxis, c.rightAxis);
+    EXPECT_EQ(l.upAxis, c.upAxis);
+    EXPECT_EQ(l.rightReversed, c.rightReversed);
+    EXPECT_EQ(l.upReversed, c.upReversed);
+    const std::string letters = l.left ? std::string{l.left, l.right, l.top, l.bottom} : std::string();
+    EXPECT_EQ(letters, c.letters);
+}
+
+const float AXIAL_ROWS[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+const float SAGITTAL_ROWS[3][3] = {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
+const float CORONAL_ROWS[3][3] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}};
+const float NO_ROWS[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+
+#define ROWS(r) {{r[0][0], r[0][1], r[0][2]}, {r[1][0], r[1][1], r[1][2]}, {r[2][0], r[2][1], r[2][2]}}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, SliceLayoutTest,
+    testing::ValuesIn(std::vector<LayoutCase>{
+        // Axial series: y grows to the back, so the front (y = 0) is at the top.
+        {"AxialSeriesAxialView", ROWS(AXIAL_ROWS), orvoAXIAL, 0, 1, false, true, "RLAP"},
+        {"AxialSeriesCoronalView", ROWS(AXIAL_ROWS), orvoCORONAL, 0, 2, false, false, "RLSI"},
+        {"AxialSeriesSagittalView", ROWS(AXIAL_ROWS), orvoSAGITTAL, 1, 2, false, false, "APSI"},
+        {"SagittalSeriesSagittalView", ROWS(SAGITTAL_ROWS), orvoSAGITTAL, 0, 1, false, false, "APSI"},
+        {"SagittalSeriesAxialView", ROWS(SAGITTAL_ROWS), orvoAXIAL, 2, 0, false, true, "RLAP"},
+        {"SagittalSeriesCoronalView", ROWS(SAGITTAL_ROWS), orvoCORONAL, 2, 1, false, false, "RLSI"},
+        // Coronal series: the slices run to the front, so the front is at the
+        // axial view's top without a reversal, and on the sagittal view's left
+        // with one.
+        {"CoronalSeriesAxialView", ROWS(CORONAL_ROWS), orvoAXIAL, 0, 2, false, false, "RLAP"},
+        {"CoronalSeriesSagittalView", ROWS(CORONAL_ROWS), orvoSAGITTAL, 2, 1, true, false, "APSI"},
+        {"CoronalSeriesCoronalView", ROWS(CORONAL_ROWS), orvoCORONAL, 0, 1, false, false, "RLSI"},
+        {"UnknownHasNoLetters", ROWS(NO_ROWS), orvoAXIAL, 2, 0, false, true, ""},
+    }),
+    [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+struct FitCase {
+    std::string name;
+    UINT32 dim[3];
+    float space[3];
+    int plane;
+    int viewWidth, viewHeight;
+    PixelRect drawn;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+class SliceFitTest : public testing::TestWithParam<FitCase> {};
+
+TEST_P(SliceFitTest, ImageKeepsItsMillimetreProportions)
+{
+    const FitCase& c = GetParam();
+    const SliceViewLayout l =
+        MapPlaneToSliceView(MapOrientationToSliceAnatomy(AXIAL_ROWS), c.plane, c.dim, c.space, c.viewWidth,
+                            c.viewHeight);
+    EXPECT_EQ(l.drawn.x, c.drawn.x);
+    EXPECT_EQ(l.drawn.y, c.drawn.y);
+    EXPECT_EQ(l.drawn.width, c.drawn.width);
+    EXPECT_EQ(l.drawn.height, c.drawn.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Proportions, SliceFitTest,
+    testing::ValuesIn(std::vector<FitCase>{
+        // 192 x 192 mm in 200 x 100: a square of 100, centred across.
+        {"SquareInAWideView", {64, 64, 18}, {3, 3, 3.6f}, orvoAXIAL, 200, 100, {50, 0, 100, 100}},
+        // 192 x 63 mm (a field map's sagittal plane) in 200 x 200: 200 x 65.6.
+        {"FlatPlaneInASquareView", {64, 64, 18}, {3, 3, 3.5f}, orvoSAGITTAL, 200, 200, {0, 67, 200, 66}},
+        // 176 x 256 mm (a T1's axial plane of 1 mm voxels) in 200 x 200: 137.5 x 200.
+        {"TallPlaneInASquareView", {176, 256, 256}, {1, 1, 1}, orvoAXIAL, 200, 200, {31, 0, 138, 200}},
+        // A spacing of 0 counts as 1 mm.
+        {"ZeroSpacing", {100, 50, 10}, {0, 0, 0}, orvoAXIAL, 100, 100, {0, 25, 100, 50}},
+        {"EmptyVolumeFillsTheView", {0, 0, 0}, {1, 1, 1}, orvoAXIAL, 80, 60, {0, 0, 80, 60}},
+    }),
+    [](const testing::TestParamInfo<FitCase>& info) { return info.param.name; });
+
+TEST(SliceViewPixels, CentresOfTheDrawnPixelsMapToTexture)
+{
+    const UINT32 dim[3] = {10, 20, 5};
+    const float space[3] = {1, 1, 1};
+    // Axial view of an axial series, 10 x 20 mm in 40 x 40: 20 x 40 pixels at x 10.
+    const SliceViewLayout l = MapPlaneToSliceView(MapOrientationToSliceAnatomy(AXIAL_ROWS), orvoAXIAL, dim, space,
+                                                  40, 40);
+    ASSERT_EQ(l.drawn.x, 10);
+    ASSERT_EQ(l.drawn.width, 20);
+    TexturePoint t;
+    // The first drawn pixel: u = 0.5 / 20 across, v = 1 - 0.5 / 40 up, so the
+    // front row (texture y near 0) at the top.
+    ASSERT_TRUE(MapSliceViewPixelToTexture(l, WindowPixel{10, 0}, 0.3f, &t));
+    EXPECT_FLOAT_EQ(t.x, 0.025f);
+    EXPECT_FLOAT_EQ(t.y, 0.0125f);
+    EXPECT_FLOAT_EQ(t.z, 0.3f);
+    ASSERT_TRUE(MapSliceViewPixelToTexture(l, WindowPixel{29, 39}, 0.3f, &t));
+    EXPECT_FLOAT_EQ(t.x, 0.975f);
+    EXPECT_FLOAT_EQ(t.y, 0.9875f);
+    // Beside the image: nothing.
+    t = TexturePoint{-1, -1, -1};
+    EXPECT_FALSE(MapSliceViewPixelToTexture(l, WindowPixel{9, 20}, 0.3f, &t));
+    EXPECT_FALSE(MapSliceViewPixelToTexture(l, WindowPixel{30, 20}, 0.3f, &t));
+    EXPECT_EQ(t.x, -1.f);
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <cerrno>
+#include <cstdint>
 #include <functional>
 #include <iterator>
+#include <ostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -289,6 +293,180 @@ TEST_F(FailedSaveTest, RecordWithoutControlVolumeWritesNothing)
     expectPreviousIntact();
 }
 
+// ---------------------------------------------------------------------------
+// Every file-system call of a save failing in turn
+// ---------------------------------------------------------------------------
+
+// One call a save made: which, and on which path.
+struct SaveCall {
+    std::string call, path;
+};
+
+// The calls of a successful save of `data` over the data set at `names`; with
+// `noHardLinks`, every link is refused as a file system without them does.
+std::vector<SaveCall> callsOfASave(const DataSetNames& names, const DCMDataType& data, bool noHardLinks)
+{
+    std::vector<SaveCall> calls;
+    setDataSetFailureHook([&calls, noHardLinks](const char* call, const std::string& path) {
+        calls.push_back({call, path});
+        if (noHardLinks && std::string(call) == "link") {
+            errno = EPERM;
+            return true;
+        }
+        return false;
+    });
+    EXPECT_TRUE(saveDataSet(names, data, 9, nullptr));
+    setDataSetFailureHook(nullptr);
+    return calls;
+}
+
+// Fails the call numbered `failing` (from 0) and, with `andAfter`, every later
+// one too; with `noHardLinks`, every link as a file system without them does.
+DataSetFailureHook failCall(size_t failing, bool andAfter, bool noHardLinks)
+{
+    auto count = std::make_shared<size_t>(0);
+    return [=](const char* call, const std::string&) {
+        const size_t index = (*count)++;
+        if (noHardLinks && std::string(call) == "link") {
+            errno = EPERM;
+            return true;
+        }
+        return index == failing || (andAfter && index > failing);
+    };
+}
+
+// The calls that only tidy up after the new set is in place (removing the
+// previous files kept aside): failing them cannot undo a complete save.
+bool tidyingUp(const std::vector<SaveCall>& calls, size_t index)
+{
+    for (size_t later = index; later < calls.size(); ++later)
+        if (calls[later].call != "unlink" || calls[later].path.find(".old-") == std::string::npos)
+            return false;
+    return true;
+}
+
+struct InjectionCase {
+    const char* name;
+    bool previousSet;  // a data set of the same name was there before
+    bool noHardLinks;  // the file system refuses hard links (the previous files are moved aside)
+};
+
+std::ostream& operator<<(std::ostream& out, const InjectionCase& c) { return out << c.name; }
+
+class InjectedSaveFailure : public DataSetFilesTest, public testing::WithParamInterface<InjectionCase> {
+protected:
+    void SetUp() override
+    {
+        DataSetFilesTest::SetUp();
+        names = dataSetNamesForSave(base("head"));
+    }
+
+    // The folder back to its state before the save: the previous set, or nothing.
+    void startOver()
+    {
+        setDataSetFailureHook(nullptr);
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            std::filesystem::remove(entry.path());
+        if (GetParam().previousSet) {
+            ASSERT_TRUE(saveDataSet(names, previous.data, 7, nullptr));
+        }
+    }
+
+    std::vector<std::string> expectedEntries() const
+    {
+        if (!GetParam().previousSet)
+            return {};
+        return {"head.ctr", "head.dat", "head.raw"};
+    }
+
+    VolumeFixture previous{4, 4, 4, DATRAW_UCHAR, 1};
+    VolumeFixture replacement{6, 5, 4, DATRAW_UCHAR, 2};
+    DataSetNames names;
+};
+
+// Whatever single call fails, the save says so (naming a file of the set) and
+// the folder holds exactly what it held before; a failure while tidying up
+// after the new set is complete leaves the new set and may leave the copy.
+TEST_P(InjectedSaveFailure, EachCallFailingInTurnKeepsThePreviousSet)
+{
+    startOver();
+    const std::string datBefore = readFile(names.dat), rawBefore = readFile(names.raw),
+                      ctrBefore = readFile(names.ctr);
+    const std::vector<SaveCall> calls = callsOfASave(names, replacement.data, GetParam().noHardLinks);
+    ASSERT_GT(calls.size(), 10u);
+
+    for (size_t k = 0; k < calls.size(); ++k) {
+        if (GetParam().noHardLinks && calls[k].call == "link")
+            continue;  // refused in every run
+        SCOPED_TRACE("failing call " + std::to_string(k) + ": " + calls[k].call + " " + calls[k].path);
+        startOver();
+        setDataSetFailureHook(failCall(k, false, GetParam().noHardLinks));
+        DataSetError error;
+        const bool saved = saveDataSet(names, replacement.data, 9, &error);
+        setDataSetFailureHook(nullptr);
+        if (tidyingUp(calls, k) || (calls[k].call == "unlink" && calls[k].path.find(".tmp-") != std::string::npos)) {
+            // Removing a leftover cannot change which set is in place.
+            if (saved) {
+                EXPECT_EQ(readFile(names.raw), std::string(replacement.raw.begin(), replacement.raw.end()));
+            }
+            continue;
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(error.file == names.dat || error.file == names.raw || error.file == names.ctr) << error.file;
+        EXPECT_FALSE(error.reason.empty());
+        EXPECT_EQ(readFile(names.dat), datBefore);
+        EXPECT_EQ(readFile(names.raw), rawBefore);
+        EXPECT_EQ(readFile(names.ctr), ctrBefore);
+        EXPECT_EQ(directoryEntries(dir), expectedEntries());
+    }
+}
+
+// When putting the previous files back fails as well (every call from some
+// point on fails), each previous file is still on disk: under its own name,
+// or under the name the error gives.
+TEST_P(InjectedSaveFailure, PreviousFilesSurviveAFailingRollBack)
+{
+    if (!GetParam().previousSet)
+        GTEST_SKIP() << "no previous set to keep";
+    startOver();
+    const std::vector<std::pair<std::string, std::string>> before = {
+        {names.dat, readFile(names.dat)}, {names.raw, readFile(names.raw)}, {names.ctr, readFile(names.ctr)}};
+    const std::vector<SaveCall> calls = callsOfASave(names, replacement.data, GetParam().noHardLinks);
+
+    for (size_t k = 0; k < calls.size(); ++k) {
+        if (tidyingUp(calls, k))
+            break;
+        if (GetParam().noHardLinks && calls[k].call == "link")
+            continue;
+        SCOPED_TRACE("failing every call from " + std::to_string(k) + ": " + calls[k].call + " " + calls[k].path);
+        startOver();
+        setDataSetFailureHook(failCall(k, true, GetParam().noHardLinks));
+        DataSetError error;
+        EXPECT_FALSE(saveDataSet(names, replacement.data, 9, &error));
+        setDataSetFailureHook(nullptr);
+        for (const auto& [target, bytes] : before) {
+            if (readFile(target) == bytes)
+                continue;
+            bool found = false;
+            for (const std::string& entry : directoryEntries(dir)) {
+                const std::string path = dir + "/" + entry;
+                if (readFile(path) == bytes && error.reason.find(path) != std::string::npos)
+                    found = true;
+            }
+            EXPECT_TRUE(found) << target << " lost; error: " << error.reason;
+        }
+    }
+}
+
+const InjectionCase injectionCases[] = {
+    {"OverAPreviousSet", true, false},
+    {"OverAPreviousSetWithoutHardLinks", true, true},
+    {"IntoAnEmptyFolder", false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(DataSet, InjectedSaveFailure, testing::ValuesIn(injectionCases),
+                         [](const testing::TestParamInfo<InjectionCase>& info) { return info.param.name; });
+
 TEST_F(DataSetFilesTest, SaveIntoMissingDirectoryFails)
 {
     VolumeFixture volume(2, 2, 2, DATRAW_UCHAR);
@@ -501,7 +679,9 @@ TEST_F(DataSetFilesTest, InstallReplacesBuffersAndKeepsUnstoredFields)
     loaded.installInto(&current, &noise);
 
     EXPECT_EQ(current.patient, "Previous^Patient");
-    EXPECT_EQ(current.orientation[0][0], 1.0f);
+    // The orientation belongs to the volume: a header without its line (this
+    // volume's is unknown) leaves it unknown rather than the previous one.
+    EXPECT_EQ(current.orientation[0][0], 0.0f);
     EXPECT_EQ(current.location, -40.0f);
     EXPECT_EQ(current.buffer_length, 8u);
     EXPECT_EQ(current.dim[2], 2u);

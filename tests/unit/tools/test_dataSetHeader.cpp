@@ -153,6 +153,39 @@ TEST(DataSetHeaderFormat, ReadsBackWhatItWrites)
     EXPECT_EQ(formatDataSetHeader(read), formatDataSetHeader(written));
 }
 
+// A volume whose orientation is known (an import) carries it on one more
+// line, so that an opened data set shows each plane under its title again; a
+// header without the line (every file written before it existed, and every
+// volume of unknown orientation) reads as before and leaves the orientation
+// unknown, also in a record that held another series' orientation.
+TEST(DataSetHeaderFormat, OrientationLineIsOptional)
+{
+    DCMDataType data = headRecord();
+    const float sagittal[3][3] = {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
+    std::copy(&sagittal[0][0], &sagittal[0][0] + 9, &data.orientation[0][0]);
+    const std::string text = formatDataSetHeader(makeDataSetHeader(data, 0));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 14);
+    EXPECT_NE(text.find("\nOrientation:0 1 0 0 0 1 1 0 0\n"), std::string::npos) << text;
+
+    DataSetHeader read;
+    parseDataSetHeader(text, &read);
+    EXPECT_EQ(read.keysRead, HEADER_ALL_KEYS | HEADER_ORIENTATION);
+    DCMDataType opened;
+    applyDataSetHeader(read, &opened, nullptr);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(opened.orientation[i / 3][i % 3], sagittal[i / 3][i % 3]) << i;
+
+    // Without the line: the thirteen keys only, and the orientation cleared.
+    const std::string older = formatDataSetHeader(makeDataSetHeader(headRecord(), 0));
+    EXPECT_EQ(older.find("Orientation"), std::string::npos);
+    DataSetHeader readOlder;
+    parseDataSetHeader(older, &readOlder);
+    EXPECT_EQ(readOlder.keysRead, HEADER_ALL_KEYS);
+    applyDataSetHeader(readOlder, &opened, nullptr);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(opened.orientation[i / 3][i % 3], 0.f) << i;
+}
+
 // Text fields come from the DICOM files as they are: a NUL of the value's
 // padding must not reach the text file, and a line break in a name must not
 // make a line the reader would take for another key.

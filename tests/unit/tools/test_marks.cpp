@@ -375,6 +375,19 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const testing::TestParamInfo<DistanceCase>& info) { return info.param.name; });
 
+// A line's length adds its segments, each with its own axes' spacing.
+TEST(Distance, PolylineAddsItsSegments)
+{
+    const UINT32 dim[3] = {256, 16, 8};
+    const float space[3] = {0.9375f, 0.9375f, 1.5f};
+    EXPECT_EQ(polylineLengthMm({}, dim, space), 0.0f);
+    EXPECT_EQ(polylineLengthMm({position(0.5f, 0.5f, 0.5f)}, dim, space), 0.0f);
+    // 120 mm along x, then 15 mm along y (16 rows), then 12 mm along z (8 slices).
+    const std::vector<Point3D> line = {position(0, 0, 0), position(0.5f, 0, 0), position(0.5f, 1, 0),
+                                       position(0.5f, 1, 1)};
+    EXPECT_NEAR(polylineLengthMm(line, dim, space), 147.0f, DISTANCE_TOLERANCE_MM);
+}
+
 TEST(Distance, ExactlyTwoHundredForty)
 {
     const UINT32 dim[3] = {256, 256, 180};
