@@ -45,6 +45,10 @@ const double CODE_DEPTH_TOLERANCE_MM = PICK_TOLERANCE_VOXELS + 0.5 + 1.0;
 const double CENTRAL_RADIUS_VOXELS = 8;
 // Columns checked for gaps reach this deep below the front (mm).
 const double SOLID_DEPTH_MM = 30;
+// Down a column a code may fall by this much (mm) from the one above: where
+// relaxation fills a pit, that part of the surface rises back through voxels
+// it had not reached yet, a little shallower than its neighbours.
+const double CODE_REVERSAL_MM = 1.0;
 
 class PaintAndCrop : public ::testing::Test {
 protected:
@@ -265,7 +269,8 @@ TEST_F(PaintAndCrop, CropCodesASolidWindowUnderThePaintedAreaOnly)
                 gaps += code == 0;
                 const double depth = front - (z + 0.5);
                 worst = std::max(worst, std::abs(mmOfDepthCode(code, UNIT_MM) - depth));
-                EXPECT_GE(code, above) << "shallower code below a deeper one at " << x << " " << y << " " << z;
+                EXPECT_GE(mmOfDepthCode(code, UNIT_MM), mmOfDepthCode(above, UNIT_MM) - CODE_REVERSAL_MM)
+                    << "shallower code below a deeper one at " << x << " " << y << " " << z;
                 above = code;
             }
         }

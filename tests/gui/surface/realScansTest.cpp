@@ -19,6 +19,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
 
 #include "cropProbe.h"
 #include "guiSupport.h"
@@ -53,6 +55,7 @@ const int PIXEL_STEP = 3;
 struct ScanCase {
     const char* name;
     const char* series;
+    bool irregular;  // slices missing: the import warns of irregular spacing
     int noise;       // noise threshold that removes the background
     double cx, cy;   // ring centre, share of the 3D view's width and height
     double radius;   // pixels; 0 for a ring around 1 % of the view's area
@@ -63,25 +66,56 @@ void PrintTo(const ScanCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// One window for every test of this program, and the series it holds: each
+// series is imported once (real scans take seconds to import and draw).
+CropProbe* shared = nullptr;
+std::string sharedSeries;
+
+class SharedWindowCleanup : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        if (shared) {
+            shared->Destroy();
+            pumpEvents();
+        }
+        shared = nullptr;
+    }
+};
+
+::testing::Environment* const cleanup = ::testing::AddGlobalTestEnvironment(new SharedWindowCleanup);
+
 class RealScan : public ::testing::TestWithParam<ScanCase> {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        window = new CropProbe;
-        showAndSettle(window, window->editorPanel());
+        if (!shared) {
+            shared = new CropProbe;
+            showAndSettle(shared, shared->editorPanel());
+        }
+        window = shared;
     }
-    static void TearDownTestSuite()
-    {
-        window->Destroy();
-        pumpEvents();
-        window = nullptr;
-    }
+    void TearDown() override { window->command(wxID_CurvilinearReformattingReset); }
 
-    // Imports a series of the shared data and removes its background.
-    static void importWithNoiseThreshold(const char* series, int noise)
+    // Imports a series of the shared data, unless the window holds it already
+    // (answering the box that warns of irregular slice spacing when it has
+    // slices missing), and removes its background.
+    static void importWithNoiseThreshold(const char* series, bool irregular, int noise)
     {
-        ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(sharedDataPath(series))));
-        pumpEvents(300);
+        if (sharedSeries != series) {
+            sharedSeries.clear();
+            const wxString folder = wxString::FromUTF8(sharedDataPath(series));
+            bool imported = false;
+            if (irregular) {
+                wxTEST_DIALOG(imported = window->ImportDICOMDirectory(folder),
+                              wxExpectModal<wxMessageDialog>(wxID_OK));
+            } else {
+                imported = window->ImportDICOMDirectory(folder);
+            }
+            ASSERT_TRUE(imported);
+            sharedSeries = series;
+            pumpEvents(300);
+        }
         wxSlider* slider = window->noiseSlider();
         slider->SetValue(noise);
         wxScrollEvent event(wxEVT_SCROLL_CHANGED, wxID_NoiseThreshold, noise, wxHORIZONTAL);
@@ -127,7 +161,7 @@ TEST_P(RealScan, PaintedRingCutsASolidWindowAtTheDepthInMillimetres)
 {
     ORVO_REQUIRE_SHARED_DATA();
     const ScanCase& c = GetParam();
-    importWithNoiseThreshold(c.series, c.noise);
+    importWithNoiseThreshold(c.series, c.irregular, c.noise);
     const int W = view()->getViewport(VOLUME3D)[2], H = view()->getViewport(VOLUME3D)[3];
     const int cx = static_cast<int>(c.cx * W), cy = static_cast<int>(c.cy * H);
     const double radius = c.radius > 0 ? c.radius : std::sqrt(0.01 * W * H / M_PI);
@@ -225,17 +259,8 @@ TEST_P(RealScan, PaintedRingCutsASolidWindowAtTheDepthInMillimetres)
             if (code < 0)
                 break;  // the far side of the volume
             if (code == 0) {
-                if (++gaps <= 5) {
+                if (++gaps <= 5)
                     ADD_FAILURE() << "gap " << t << " mm below the surface under pixel " << ray.x << " " << ray.y;
-                    if (getenv("DEBUGRAY")) {
-                        std::printf("surface %g %g %g into %g %g %g\n", ray.surface.x, ray.surface.y, ray.surface.z, into.x, into.y, into.z);
-                        for (float u = -3; u <= 12; u += step) {
-                            MmPoint q{ray.surface.x + u * into.x, ray.surface.y + u * into.y, ray.surface.z + u * into.z};
-                            const VoxelIndex v = MapTextureToVoxel(MapMmToTexture(q, data()->dim, data()->space), data()->dim);
-                            std::printf("  t %5.2f voxel %lld %lld %lld code %d\n", u, (long long)v.x, (long long)v.y, (long long)v.z, codeAt(q));
-                        }
-                    }
-                }
                 continue;
             }
             const double depth = mmOfDepthCode(code, unit);
@@ -282,31 +307,35 @@ TEST_P(RealScan, PaintedRingCutsASolidWindowAtTheDepthInMillimetres)
     saveFrames(shots + "/session.png", frames);
     std::printf("%s: %zu voxels coded, %d rim rays, %d core rays; frames in %s\n", c.name, coded, rimRays, coreRays,
                 shots.c_str());
-    window->command(wxID_CurvilinearReformattingReset);
 }
 
+// Each series is imported once, in this order; the T1 comes last and serves
+// the test after this suite too.
 const ScanCase scanCases[] = {
-    // The scan the tool is made for: 1 mm isotropic; a ring on the temple.
-    {"T1Temple", "sagittal-t1-mprage", 2400, 0.46, 0.37, 45},
     // 18 slices of 3 mm seen from above, with a ring like the T1's and one
     // around 1 % of the view.
-    {"FieldmapCrown", "axial-fieldmap", 2400, 0.46, 0.40, 45},
-    {"FieldmapSmallRing", "axial-fieldmap", 2400, 0.46, 0.40, 0},
+    {"FieldmapCrown", "axial-fieldmap", true, 2400, 0.46, 0.40, 45},
+    {"FieldmapSmallRing", "axial-fieldmap", true, 2400, 0.46, 0.40, 0},
     // 63 sagittal slices of 2.2 mm.
-    {"EpiSide", "sagittal-epi-classic", 2000, 0.45, 0.40, 45},
+    {"EpiSide", "sagittal-epi-classic", false, 2000, 0.45, 0.40, 45},
+    // The scan the tool is made for: 1 mm isotropic; a ring on the temple.
+    {"T1Temple", "sagittal-t1-mprage", false, 2400, 0.46, 0.37, 45},
 };
 
 INSTANTIATE_TEST_SUITE_P(Series, RealScan, ::testing::ValuesIn(scanCases),
                          [](const ::testing::TestParamInfo<ScanCase>& i) { return std::string(i.param.name); });
 
-// A stroke over the background of the T1 (the top left corner of the view,
+// A stroke over the background of a scan (the top left corner of the view,
 // outside the head): a box says why, and nothing is coded.
-TEST_F(RealScan, StrokeOverTheBackgroundSaysSo)
+class RealScanBackground : public RealScan {};
+
+TEST_P(RealScanBackground, StrokeOverTheBackgroundSaysSo)
 {
     ORVO_REQUIRE_SHARED_DATA();
-    importWithNoiseThreshold("sagittal-t1-mprage", 2400);
+    const ScanCase& c = GetParam();
+    importWithNoiseThreshold(c.series, c.irregular, c.noise);
     const int W = view()->getViewport(VOLUME3D)[2], H = view()->getViewport(VOLUME3D)[3];
-    ASSERT_TRUE(waitForPicking(W / 2, H / 2));
+    ASSERT_TRUE(waitForPicking(static_cast<int>(c.cx * W), static_cast<int>(c.cy * H)));
     float p[3];
     ASSERT_FALSE(pickNow(20, 20, p)) << "the corner shows the head";
     window->command(wxID_CurvilinearReformattingPaint);
@@ -316,7 +345,10 @@ TEST_F(RealScan, StrokeOverTheBackgroundSaysSo)
     EXPECT_TRUE(window->paintButton()->IsEnabled());
     wxTEST_DIALOG(window->command(wxID_CurvilinearReformattingCrop), ExpectReformatBox("only background"));
     EXPECT_EQ(countNonZeroMarks(data(), DEPTH), 0u);
-    window->command(wxID_CurvilinearReformattingReset);
 }
+
+// On the T1, which the last case of the suite above leaves in the window.
+INSTANTIATE_TEST_SUITE_P(Series, RealScanBackground, ::testing::Values(scanCases[sizeof scanCases / sizeof *scanCases - 1]),
+                         [](const ::testing::TestParamInfo<ScanCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
