@@ -309,26 +309,26 @@ INSTANTIATE_TEST_SUITE_P(Triangles, TriangleNormal,
                          }),
                          caseName<TriangleNormalCase>);
 
-struct LineCase {
+struct PointLineCase {
     const char* name;
     Vector p1, p2, p;
     float distance;
 };
 
-class PointLineDistance : public testing::TestWithParam<LineCase> {};
+class PointLineDistance : public testing::TestWithParam<PointLineCase> {};
 
 TEST_P(PointLineDistance, DistanceFromTheWholeLine)
 {
-    const LineCase& c = GetParam();
+    const PointLineCase& c = GetParam();
     EXPECT_NEAR(distancePointLine(c.p1, c.p2, c.p), c.distance, DISTANCE_TOLERANCE);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, PointLineDistance,
-                         testing::ValuesIn(std::vector<LineCase>{
+                         testing::ValuesIn(std::vector<PointLineCase>{
                              {"PointOnTheLine", {0, 0, 0}, {1, 0, 0}, {0.5f, 0, 0}, 0},
                              {"OneUnitAway", {0, 0, 0}, {1, 0, 0}, {0.5f, 0, 1}, 1},
                              {"BeyondTheEndsOfTheSegment", {0, 0, 0}, {1, 0, 0}, {3, 4, 0}, 4},
                              {"Diagonal", {0, 0, 0}, {1, 1, 0}, {1, 0, 0}, 0.70710678f},
                              {"CoincidentEndsGiveZero", {0.3f, 0.3f, 0.3f}, {0.3f, 0.3f, 0.3f}, {1, 1, 1}, 0},
                          }),
-                         caseName<LineCase>);
+                         caseName<PointLineCase>);
