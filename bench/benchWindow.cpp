@@ -1,5 +1,6 @@
 #include "benchWindow.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -72,6 +73,52 @@ PhantomScene::~PhantomScene()
 }
 
 void PhantomScene::drawFrame()
+{
+    window->canvas3D()->Refresh(false);
+    window->canvas3D()->Update();
+    pumpEvents(20);
+}
+
+RealT1Scene::RealT1Scene()
+{
+    const char* dir = std::getenv("ORVO_TEST_DATA");
+    const std::string series = std::string(dir ? dir : "../shared/data") + "/sagittal-t1-mprage";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(series, ec))
+        return;
+    window = new BenchWindow;
+    window->Show();
+    pumpEvents(300);
+    if (!window->ImportDICOMDirectory(wxString::FromUTF8(series)))
+        return;
+    pumpEvents(500);
+    drawFrame();
+    const int* vp = window->view()->getViewport(VOLUME3D);
+    long sumX = 0, sumY = 0;
+    float p[3];
+    for (int y = 0; y < vp[3]; ++y)
+        for (int x = 0; x < vp[2]; ++x)
+            if (window->view()->getFragment3DPosition(x, y, p)) {
+                sumX += x;
+                sumY += y;
+                ++headPixels;
+            }
+    if (headPixels == 0)
+        return;
+    centreX = static_cast<int>(sumX / headPixels);
+    centreY = static_cast<int>(sumY / headPixels);
+    ok = true;
+}
+
+RealT1Scene::~RealT1Scene()
+{
+    if (window) {
+        window->Destroy();
+        pumpEvents(50);
+    }
+}
+
+void RealT1Scene::drawFrame()
 {
     window->canvas3D()->Refresh(false);
     window->canvas3D()->Update();

@@ -53,6 +53,22 @@ struct PhantomScene {
     void drawFrame();
 };
 
+// The main window on the real T1 of the shared data (sagittal-t1-mprage, from
+// ORVO_TEST_DATA or ../shared/data), imported through the import command's own
+// path with the noise threshold the import estimates, and one frame drawn.
+// `ok` false when the series is absent.
+struct RealT1Scene {
+    BenchWindow* window = nullptr;
+    bool ok = false;
+    int centreX = 0, centreY = 0;  // the visible head's centroid, window pixels
+    int headPixels = 0;            // pixels of the 3D view that show the head
+
+    RealT1Scene();
+    ~RealT1Scene();
+    // Repaints the 3D view now (its depth buffer then serves picking).
+    void drawFrame();
+};
+
 // main() of a benchmark program that needs a window: starts the toolkit with an
 // active event loop, calls `setUp`, runs the benchmarks the command line asks
 // for, then `tearDown`. Returns the process's exit status.

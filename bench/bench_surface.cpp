@@ -1,12 +1,13 @@
-// Curvilinear reformatting on a head-sized 16-bit volume (a 256 x 256 x 176
-// head phantom of (0.9375, 0.9375, 1.2) mm voxels, imported as a user would):
+// Curvilinear reformatting on the real T1 (sagittal-t1-mprage, 1 mm voxels),
+// imported as a user would, with the noise threshold the import estimates:
 // - the end of a painting stroke: the right-button release over the 3D view,
-//   which reloads the image texture, builds the surface under the painted
-//   patch and uploads its marks; and the surface building alone;
-// - the Crop command: slicing to MAX_DEPTH (about 67 steps here) with the
-//   progress dialog, and the control-volume uploads.
-// The painted patch is a disc covering about a quarter of the visible head.
-// Target: Crop at most 1 s. Run from the project root under tools/with-display.sh.
+//   which builds the surface under the painted patch and uploads its marks;
+//   and the surface building alone;
+// - the Crop command: slicing down to the deepest depth with the progress
+//   dialog, and the control-volume uploads.
+// The painted patch is a disc covering a quarter of the visible head, around
+// its centroid on the screen. Targets: release at most 100 ms, Crop at most
+// 1 s. Run from the project root under tools/with-display.sh.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,12 +23,12 @@
 
 namespace {
 
-// The phantom window and a painted patch: a disc of half the visible head's
-// radius, covering about a quarter of it.
-struct Scene : PhantomScene {
+// The real T1's window and a painted patch: a disc of a quarter of the
+// visible head's area.
+struct Scene : RealT1Scene {
     int patchRadius = 0;  // pixels
 
-    Scene() { patchRadius = headRadius / 2; }
+    Scene() { patchRadius = static_cast<int>(std::lround(std::sqrt(0.25 * headPixels / M_PI))); }
 
     // Paint command, a fresh frame for picking, and the ring of the patch
     // without its release.
@@ -57,6 +58,14 @@ struct Scene : PhantomScene {
 
 Scene* scene = nullptr;
 
+// False, with the row marked as skipped, when the real T1 is absent.
+bool ready(benchmark::State& state)
+{
+    if (!scene->ok)
+        state.SkipWithError("the real T1 (sagittal-t1-mprage) was not found under ORVO_TEST_DATA or ../shared/data");
+    return scene->ok;
+}
+
 // Voxels that carry a depth code.
 size_t codedVoxels()
 {
@@ -70,6 +79,8 @@ size_t codedVoxels()
 
 void BM_StrokeRelease(benchmark::State& state)
 {
+    if (!ready(state))
+        return;
     for (auto _ : state) {
         state.PauseTiming();
         scene->strokeWithoutRelease();
@@ -85,6 +96,8 @@ BENCHMARK(BM_StrokeRelease)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 // The surface building alone, on the grid the stroke left (filled again).
 void BM_MakeMeshFromPaintedSamples(benchmark::State& state)
 {
+    if (!ready(state))
+        return;
     scene->strokeWithoutRelease();
     scene->release();
     unsigned W = 0, H = 0;
@@ -106,6 +119,8 @@ BENCHMARK(BM_MakeMeshFromPaintedSamples)->Unit(benchmark::kMillisecond)->UseReal
 
 void BM_Crop(benchmark::State& state)
 {
+    if (!ready(state))
+        return;
     size_t vertices = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -129,6 +144,8 @@ BENCHMARK(BM_Crop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 // and the slicing with its one upload.
 void BM_Upload(benchmark::State& state)
 {
+    if (!ready(state))
+        return;
     for (auto _ : state)
         scene->window->marks()->LoadControlVolume();
 }
@@ -136,6 +153,8 @@ BENCHMARK(BM_Upload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5
 
 void BM_Slicing(benchmark::State& state)
 {
+    if (!ready(state))
+        return;
     for (auto _ : state) {
         state.PauseTiming();
         scene->strokeWithoutRelease();

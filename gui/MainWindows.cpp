@@ -512,8 +512,9 @@ void MainWindow::BuildCurvilinearPage()
     m_textCurvilinearReformattingDepth = new wxTextCtrl(m_panelCurvRefThumb, wxID_CurvilinearReformattingDepthText,
                                                         wxT("0"), wxDefaultPosition, wxSize(30, -1),
                                                         wxTE_READONLY);
-    m_textCurvilinearReformattingDepth->SetMaxLength(2);
-    widenForDigits(m_textCurvilinearReformattingDepth, 2);
+    // Millimetres with one decimal, up to "255.0".
+    m_textCurvilinearReformattingDepth->SetMaxLength(5);
+    widenForDigits(m_textCurvilinearReformattingDepth, 5);
     m_textCurvilinearReformattingDepth->Enable(false);
     depth->Add(m_textCurvilinearReformattingDepth, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     m_staticText27111 = new wxStaticText(m_panelCurvRefThumb, wxID_ANY, _("mm"));

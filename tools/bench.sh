@@ -53,9 +53,9 @@ Slice frame 600x600, phantom|bench_render|BM_RenderSlice|1|
 Eraser drag step: pick, stamp, upload|bench_eraser|BM_EraserDragStep|1|
 Eraser stamp alone (5 mm brush)|bench_eraser|BM_EraserStamp|1|
 Control-volume upload alone|bench_eraser|BM_ControlVolumeUpload|1|
-Surface from painted samples|bench_surface|BM_MakeMeshFromPaintedSamples|1|
-Painting stroke release (surface + uploads)|bench_surface|BM_StrokeRelease|1|
-Crop (slicing to full depth)|bench_surface|BM_Crop|1|
+Surface from painted samples, real T1|bench_surface|BM_MakeMeshFromPaintedSamples|1|
+Painting stroke release (surface + uploads), real T1|bench_surface|BM_StrokeRelease|1|
+Crop (slicing to full depth), real T1|bench_surface|BM_Crop|1|
 Data-set save, 256x256x176|bench_dataset|BM_SaveDataSet256x256x176|0|
 Data-set open, 256x256x176|bench_dataset|BM_OpenDataSet256x256x176|0|'
 

@@ -101,6 +101,10 @@ VertexID Mesh::addVertex(VertexID ID, void* ptr)
     return ID;
 }
 
+// Four steps: check the corners, take the three half-edges and the places
+// where the corners join the boundary, then either fill a hole that the three
+// edges already close, or link a new face into the boundary and settle the
+// cycles it changed.
 FaceID Mesh::addTriangle(LoopID ID, VertexID a, VertexID b, VertexID c, void* ptr)
 {
     // An explicit ID must be free; 0 is never one.
@@ -110,132 +114,14 @@ FaceID Mesh::addTriangle(LoopID ID, VertexID a, VertexID b, VertexID c, void* pt
         report("Triangle (", a, ",", b, ",", c, ") repeats a vertex.");
         return 0;
     }
-
-    // The cycle the triangle's free half-edges join.
-    Loop* outer = getOuterLoop(a, b, c);
-    if (!outer)
-        outer = _outer_loop;
-
-    // The three half-edges; all are tried so that every problem is reported.
-    // A refused triangle takes back the edges it made: nothing links to them.
-    HalfEdge* ab = addHalfEdge(a, b, outer);
-    HalfEdge* bc = addHalfEdge(b, c, outer);
-    HalfEdge* ca = addHalfEdge(c, a, outer);
-    auto refuse = [&]() {
-        for (HalfEdge* h : {ab, bc, ca})
-            if (h && isUnlinked(h))
-                discardEdge(h);
+    NewTriangle t;
+    if (!takeHalfEdges(a, b, c, &t))
         return 0;
-    };
-    if (!ab || !bc || !ca)
-        return refuse();
-
-    // Corner half-edges: where the triangle's corners go into the boundary.
-    Vertex* va = ab->origin;
-    Vertex* vb = bc->origin;
-    Vertex* vc = ca->origin;
-    HalfEdge* cornerA = cornerHalfEdge(va, ca, ab, outer);
-    if (!cornerA)
-        return refuse();
-    HalfEdge* cornerB = cornerHalfEdge(vb, ab, bc, outer);
-    if (!cornerB)
-        return refuse();
-    HalfEdge* cornerC = cornerHalfEdge(vc, bc, ca, outer);
-    if (!cornerC)
-        return refuse();
-
-    // A triangle whose three edges already form a cycle on their own fills it.
-    bool fillsCycle = ab->next == bc && bc->next == ca && ca->next == ab;
-    if (fillsCycle && ab->left != _outer_loop) {
-        Loop* hole = ab->left;
-        Loop* face = hole;
-        releaseGeom(hole);
-        if (ID != -1) {
-            remove_loop(hole);
-            face = enterLoop(ID, FACE, ptr, ab);
-        }
-        face->type = FACE;
-        face->GeomPtr = ptr;
-        ab->left = bc->left = ca->left = face;
-        return face->ID;
-    }
-
-    // Where the triangle touches the boundary as it is now: once along the
-    // boundary edges it takes over (they lie on one cycle), and once more at
-    // each existing corner that it reaches with two new edges.
-    HalfEdge* const sides[3] = {ab, bc, ca};
-    HalfEdge* const corners[3] = {cornerA, cornerB, cornerC};
-    int places = 0;
-    Loop* touched = nullptr;
-    HalfEdge* freeSides[3];
-    int freeCount = 0;
-    for (HalfEdge* side : sides) {
-        if (!isUnlinked(side)) {
-            places = 1;
-            touched = side->left;
-        } else {
-            freeSides[freeCount++] = side->mate;
-        }
-    }
-    for (int i = 0; i < 3; ++i) {
-        HalfEdge* leaving = sides[i];
-        HalfEdge* arriving = sides[(i + 2) % 3];
-        if (leaving->origin->half && isUnlinked(leaving) && isUnlinked(arriving)) {
-            ++places;
-            touched = corners[i]->left;
-        }
-    }
-
-    // General case: a new face, linked into the boundary at each corner.
-    if (!va->half)
-        va->half = ab;
-    if (!vb->half)
-        vb->half = bc;
-    if (!vc->half)
-        vc->half = ca;
-    Loop* face = enterLoop(ID, FACE, ptr, ab);
-    spliceCorner(ab, ca, cornerA);
-    spliceCorner(bc, ab, cornerB);
-    spliceCorner(ca, bc, cornerC);
-    ab->next = bc;
-    bc->next = ca;
-    ca->next = ab;
-    bc->previous = ab;
-    ca->previous = bc;
-    ab->previous = ca;
-    ab->left = bc->left = ca->left = face;
-
-    // The triangle closed the last opening of `outer` (it was the outer loop,
-    // since any other three-edge cycle is filled above): the cycle is left empty.
-    HalfEdge* mab = ab->mate;
-    HalfEdge* mbc = bc->mate;
-    HalfEdge* mca = ca->mate;
-    bool matesClosed = mab->previous == mbc && mbc->previous == mca && mca->previous == mab;
-    if (fillsCycle || (matesClosed && mab->left->type == FACE && mab->left == mbc->left &&
-                       mbc->left == mca->left)) {
-        outer->half = nullptr;
-        remove_loop(outer);
-        return face->ID;
-    }
-    if (matesClosed) {
-        // A new island: its three free half-edges make a cycle of their own.
-        if (outer->half) {
-            SetLoop(mab, enterLoop(-1, CYCLE, nullptr, mab));
-            ++_nCycles;
-        } else {
-            outer->half = mab;
-        }
-        return face->ID;
-    }
-
-    if (places == 1) {
-        // Touching one place only, the triangle just reroutes that cycle.
-        for (int i = 0; i < freeCount; ++i)
-            freeSides[i]->left = touched;
-        touched->half = freeSides[0];
-    } else {
-        updateCycles(freeSides, freeCount, outer);
-    }
+    if (Loop* hole = holeClosedBy(t))
+        return fillHole(t, hole, ID, ptr);
+    const BoundaryContact contact = boundaryContact(t);
+    Loop* face = linkTriangle(t, ID, ptr);
+    settleCycles(t, contact);
     return face->ID;
 }
 
@@ -393,6 +279,144 @@ void Mesh::getAllFaces(std::vector<FaceID>* list)
 // ---------------------------------------------------------------------------
 // Helpers of addTriangle
 // ---------------------------------------------------------------------------
+
+// The cycle the triangle's free half-edges join, its three half-edges (all
+// tried, so that every problem is reported) and the boundary half-edge at each
+// corner. A refused triangle takes back the edges it made: nothing links to
+// them yet.
+bool Mesh::takeHalfEdges(VertexID a, VertexID b, VertexID c, NewTriangle* t)
+{
+    t->outer = getOuterLoop(a, b, c);
+    if (!t->outer)
+        t->outer = _outer_loop;
+    t->sides[0] = addHalfEdge(a, b, t->outer);
+    t->sides[1] = addHalfEdge(b, c, t->outer);
+    t->sides[2] = addHalfEdge(c, a, t->outer);
+    bool ok = t->sides[0] && t->sides[1] && t->sides[2];
+    // Corner i lies between the side arriving there (i + 2) and the side leaving it (i).
+    for (int i = 0; ok && i < 3; ++i) {
+        HalfEdge* leaving = t->sides[i];
+        t->corners[i] = cornerHalfEdge(leaving->origin, t->sides[(i + 2) % 3], leaving, t->outer);
+        ok = t->corners[i] != nullptr;
+    }
+    if (!ok)
+        for (HalfEdge* h : t->sides)
+            if (h && isUnlinked(h))
+                discardEdge(h);
+    return ok;
+}
+
+// A cycle other than the outer loop that the triangle's three edges already
+// form on their own: the triangle fills it.
+Mesh::Loop* Mesh::holeClosedBy(const NewTriangle& t)
+{
+    HalfEdge* const* s = t.sides;
+    const bool closes = s[0]->next == s[1] && s[1]->next == s[2] && s[2]->next == s[0];
+    return closes && s[0]->left != _outer_loop ? s[0]->left : nullptr;
+}
+
+// The hole becomes the face (a new loop when the caller chose the ID).
+FaceID Mesh::fillHole(const NewTriangle& t, Loop* hole, LoopID ID, void* ptr)
+{
+    Loop* face = hole;
+    releaseGeom(hole);
+    if (ID != -1) {
+        remove_loop(hole);
+        face = enterLoop(ID, FACE, ptr, t.sides[0]);
+    }
+    face->type = FACE;
+    face->GeomPtr = ptr;
+    for (HalfEdge* side : t.sides)
+        side->left = face;
+    return face->ID;
+}
+
+// Where the triangle touches the boundary as it is now: once along the
+// boundary edges it takes over (they lie on one cycle), and once more at each
+// existing corner that it reaches with two new edges. Read before linking.
+Mesh::BoundaryContact Mesh::boundaryContact(const NewTriangle& t)
+{
+    BoundaryContact contact;
+    // Any three-edge cycle other than the outer loop was filled as a hole, so
+    // edges that already form a cycle close the outer loop's last opening.
+    HalfEdge* const* s = t.sides;
+    contact.closesOuter = s[0]->next == s[1] && s[1]->next == s[2] && s[2]->next == s[0];
+    for (HalfEdge* side : t.sides) {
+        if (!isUnlinked(side)) {
+            contact.places = 1;
+            contact.touched = side->left;
+        } else {
+            contact.freeSides[contact.freeCount++] = side->mate;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        HalfEdge* leaving = t.sides[i];
+        HalfEdge* arriving = t.sides[(i + 2) % 3];
+        if (leaving->origin->half && isUnlinked(leaving) && isUnlinked(arriving)) {
+            ++contact.places;
+            contact.touched = t.corners[i]->left;
+        }
+    }
+    return contact;
+}
+
+// A new face, linked into the boundary at each corner; corners met for the
+// first time keep the triangle's half-edge as theirs.
+Mesh::Loop* Mesh::linkTriangle(const NewTriangle& t, LoopID ID, void* ptr)
+{
+    HalfEdge* ab = t.sides[0];
+    HalfEdge* bc = t.sides[1];
+    HalfEdge* ca = t.sides[2];
+    for (HalfEdge* side : t.sides)
+        if (!side->origin->half)
+            side->origin->half = side;
+    Loop* face = enterLoop(ID, FACE, ptr, ab);
+    spliceCorner(ab, ca, t.corners[0]);
+    spliceCorner(bc, ab, t.corners[1]);
+    spliceCorner(ca, bc, t.corners[2]);
+    ab->next = bc;
+    bc->next = ca;
+    ca->next = ab;
+    bc->previous = ab;
+    ca->previous = bc;
+    ab->previous = ca;
+    ab->left = bc->left = ca->left = face;
+    return face;
+}
+
+// The cycles after a linked triangle: the outer cycle is left empty when the
+// triangle closed its last opening, a lone triangle starts a cycle of its own,
+// a triangle touching one place reroutes that cycle, and one touching several
+// may have cut, joined or both (updateCycles).
+void Mesh::settleCycles(const NewTriangle& t, const BoundaryContact& contact)
+{
+    HalfEdge* mab = t.sides[0]->mate;
+    HalfEdge* mbc = t.sides[1]->mate;
+    HalfEdge* mca = t.sides[2]->mate;
+    const bool matesClosed = mab->previous == mbc && mbc->previous == mca && mca->previous == mab;
+    if (contact.closesOuter ||
+        (matesClosed && mab->left->type == FACE && mab->left == mbc->left && mbc->left == mca->left)) {
+        t.outer->half = nullptr;
+        remove_loop(t.outer);
+        return;
+    }
+    if (matesClosed) {
+        if (t.outer->half) {
+            SetLoop(mab, enterLoop(-1, CYCLE, nullptr, mab));
+            ++_nCycles;
+        } else {
+            t.outer->half = mab;
+        }
+        return;
+    }
+    if (contact.places == 1) {
+        for (int i = 0; i < contact.freeCount; ++i)
+            contact.freeSides[i]->left = contact.touched;
+        contact.touched->half = contact.freeSides[0];
+    } else {
+        updateCycles(contact.freeSides, contact.freeCount, t.outer);
+    }
+}
 
 Mesh::HalfEdge* Mesh::getHalfEdge(VertexID a, VertexID b)
 {

@@ -122,6 +122,33 @@ private:
     typedef std::map<EdgeID, Edge*> EdgeTable;
     typedef std::map<LoopID, Loop*> LoopTable;
 
+    // A triangle on its way in: its half-edges a -> b, b -> c, c -> a, the
+    // boundary half-edge at each corner (a, b, c) and the cycle its free
+    // half-edges join.
+    struct NewTriangle {
+        HalfEdge* sides[3] = {nullptr, nullptr, nullptr};
+        HalfEdge* corners[3] = {nullptr, nullptr, nullptr};
+        Loop* outer = nullptr;
+    };
+    // How a new triangle meets the boundary before it is linked: the number of
+    // places it touches, the cycle touched last, the mates of its new edges,
+    // and whether its edges already close the outer loop.
+    struct BoundaryContact {
+        int places = 0;
+        Loop* touched = nullptr;
+        HalfEdge* freeSides[3] = {nullptr, nullptr, nullptr};
+        int freeCount = 0;
+        bool closesOuter = false;
+    };
+
+    // The steps of addTriangle, in order.
+    bool takeHalfEdges(VertexID a, VertexID b, VertexID c, NewTriangle* t);
+    Loop* holeClosedBy(const NewTriangle& t);
+    FaceID fillHole(const NewTriangle& t, Loop* hole, LoopID ID, void* ptr);
+    BoundaryContact boundaryContact(const NewTriangle& t);
+    Loop* linkTriangle(const NewTriangle& t, LoopID ID, void* ptr);
+    void settleCycles(const NewTriangle& t, const BoundaryContact& contact);
+
     // The half-edge a -> b, or null.
     HalfEdge* getHalfEdge(VertexID a, VertexID b);
     // The boundary half-edge a -> b, made with a new edge whose two half-edges
@@ -147,7 +174,7 @@ private:
     Loop* findLoop(LoopID ID);
     // Enters a new loop; ID -1 lets the mesh choose (the caller checked an explicit ID).
     Loop* enterLoop(LoopID ID, unsigned type, void* geom, HalfEdge* half);
-    // Corner half-edge of step "corners" of addTriangle; null (and a line) on failure.
+    // The boundary half-edge at a corner of a new triangle (takeHalfEdges); null (and a line) on failure.
     HalfEdge* cornerHalfEdge(Vertex* v, HalfEdge* arriving, HalfEdge* leaving, Loop* outer);
     // Links the boundary at one corner of a new triangle.
     static void spliceCorner(HalfEdge* X, HalfEdge* Z, HalfEdge* corner);

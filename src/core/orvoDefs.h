@@ -26,9 +26,9 @@ const int RENORMCOUNT = 97;
 #define FRAGMENT_HEADER "shaders/glslDefs.h"
 
 // Curvilinear reformatting.
-const float MAX_DEPTH = 0.3f;     // deepest slicing depth, texture units; also scales the depth uniform
+const float MAX_DEPTH_MM = 40.f;  // deepest slicing depth, mm below the painted surface
 const int MIN_VERTICES = 10;      // a surface needs more vertices than this to be sliced
-const int INITIAL_DISPLACE = 5;   // displace_offset steps the new surface is pushed out
+const int INITIAL_DISPLACE = 5;   // slicing steps the new surface is pushed out
 
 // Axis index names of the volume record.
 enum { ROW = 0, COLUMN = 1, SLICE = 2 };

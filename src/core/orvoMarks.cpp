@@ -1,5 +1,6 @@
 #include "orvoMarks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -31,12 +32,12 @@ uint64_t voxelsWithin(const UINT32 dim[3], size_t voxelCount)
 
 UINT8 brushVoxelCount(UINT8 brushSizeMm, float spacingMm)
 {
-    if (!(spacingMm > 0) || !std::isfinite(spacingMm))
+    if (brushSizeMm == 0 || !(spacingMm > 0) || !std::isfinite(spacingMm))
         return 0;
     float count = static_cast<float>(brushSizeMm) / spacingMm;
     if (!(count < 255.0f))
         return 255;
-    return static_cast<UINT8>(count);
+    return std::max<UINT8>(1, static_cast<UINT8>(count));
 }
 
 void brushOffsets(UINT8 count, int* firstOffset, int* lastOffset)
@@ -112,6 +113,17 @@ void replaceControlVolumeTag(UINT8* controlVolume, size_t voxelCount, UINT32 cha
     for (size_t i = 0; i < voxelCount; ++i, byte += 4)
         if (*byte == src)
             *byte = dst;
+}
+
+UINT8 largestChannelValue(const UINT8* controlVolume, size_t voxelCount, UINT32 channel)
+{
+    if (!usableBuffer(controlVolume, channel))
+        return 0;
+    UINT8 largest = 0;
+    const UINT8* byte = controlVolume + channel;
+    for (size_t i = 0; i < voxelCount; ++i, byte += 4)
+        largest = std::max(largest, *byte);
+    return largest;
 }
 
 float measureDistanceMm(const Point3D& p1, const Point3D& p2, const UINT32 dim[3],

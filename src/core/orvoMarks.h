@@ -18,8 +18,10 @@
 const UINT32 CONTROL_VOLUME_CHANNELS = 4;
 
 // Voxels the brush box spans along one axis: brushSizeMm / spacingMm truncated
-// toward zero, kept in 8 bits (saturating at 255). 0 when the spacing is not
-// a positive finite number of millimetres.
+// toward zero, kept in 8 bits (saturating at 255), and never fewer than one,
+// so that a brush smaller than the voxels (1 mm across 3 mm slices) still
+// marks the voxel it lies in. 0 for a brush of 0 mm, and when the spacing is
+// not a positive finite number of millimetres.
 UINT8 brushVoxelCount(UINT8 brushSizeMm, float spacingMm);
 
 // Offsets, in voxels, that a box of `count` voxels covers around its centre:
@@ -55,6 +57,10 @@ void clearControlVolumeChannel(UINT8* controlVolume, size_t voxelCount, UINT32 c
 // for a null buffer or a channel above 3.
 void replaceControlVolumeTag(UINT8* controlVolume, size_t voxelCount, UINT32 channel, UINT8 src,
                              UINT8 dst);
+
+// The largest value of `channel` over the voxels; 0 for a null buffer or a
+// channel above 3.
+UINT8 largestChannelValue(const UINT8* controlVolume, size_t voxelCount, UINT32 channel);
 
 // Distance between two points given in texture coordinates, in
 // millimetres: per axis |p2 - p1| * dim * space (MapTextureToMm), then the

@@ -26,13 +26,8 @@ ModelPoint MapTextureToModel(TexturePoint p, const float extents[3])
 
 int64_t MapTextureToVoxel(float t, uint32_t n)
 {
-    const double scaled = static_cast<double>(t) * n;
     // Beyond +-2^31 voxels no brush can reach back into any volume.
-    if (!(scaled > -2147483648.0 && scaled < 2147483648.0))
-        return OUTSIDE_VOXEL;
-    if (t == 1.0f && n > 0)
-        return static_cast<int64_t>(n) - 1;
-    return static_cast<int64_t>(std::floor(scaled));
+    return MapVoxelUnitsToVoxel(static_cast<double>(t) * n, n);
 }
 
 VoxelIndex MapTextureToVoxel(TexturePoint t, const UINT32 dim[3])
@@ -48,6 +43,77 @@ float MapVoxelToTexture(int64_t i, uint32_t n)
 bool isInside(const VoxelIndex& v, const UINT32 dim[3])
 {
     return v.x >= 0 && v.y >= 0 && v.z >= 0 && v.x < dim[0] && v.y < dim[1] && v.z < dim[2];
+}
+
+MmPoint MapTextureToMm(TexturePoint t, const UINT32 dim[3], const float space[3])
+{
+    return {MapTextureToMm(t.x, dim[0], space[0]), MapTextureToMm(t.y, dim[1], space[1]),
+            MapTextureToMm(t.z, dim[2], space[2])};
+}
+
+TexturePoint MapMmToTexture(MmPoint p, const UINT32 dim[3], const float space[3])
+{
+    auto axis = [](float mm, uint32_t n, float spacingMm) {
+        const float side = static_cast<float>(n) * spacingMm;
+        return side > 0.f ? mm / side : 0.f;
+    };
+    return {axis(p.x, dim[0], space[0]), axis(p.y, dim[1], space[1]), axis(p.z, dim[2], space[2])};
+}
+
+MapMmToWindowPixel::MapMmToWindowPixel(const float modelview[16], const float projection[16],
+                                       const int viewport[4], const float extents[3], const UINT32 dim[3],
+                                       const float space[3])
+{
+    // Millimetres -> model units per axis: mm / (dim * space) * extents.
+    double mmToModel[3];
+    for (int a = 0; a < 3; ++a) {
+        const double side = static_cast<double>(dim[a]) * space[a];
+        mmToModel[a] = side > 0.0 ? extents[a] / side : 0.0;
+    }
+    double clipOfModel[16];
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k)
+                sum += static_cast<double>(projection[4 * k + row]) * modelview[4 * col + k];
+            clipOfModel[4 * col + row] = sum;
+        }
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row)
+            mmToClip[4 * col + row] = clipOfModel[4 * col + row] * (col < 3 ? mmToModel[col] : 1.0);
+    for (int i = 0; i < 4; ++i)
+        this->viewport[i] = viewport[i];
+}
+
+bool MapMmToWindowPixel::glWindow(MmPoint p, double* glX, double* glY) const
+{
+    const double in[4] = {p.x, p.y, p.z, 1.0};
+    double clip[4];
+    for (int row = 0; row < 4; ++row)
+        clip[row] = mmToClip[row] * in[0] + mmToClip[4 + row] * in[1] + mmToClip[8 + row] * in[2] +
+                    mmToClip[12 + row] * in[3];
+    if (!(clip[3] > 0.0) || viewport[2] <= 0 || viewport[3] <= 0)
+        return false;
+    // Normalised device coordinates -> GL window coordinates, as unProject inverts them.
+    *glX = viewport[0] + (clip[0] / clip[3] + 1.0) * 0.5 * viewport[2];
+    *glY = viewport[1] + (clip[1] / clip[3] + 1.0) * 0.5 * viewport[3];
+    return std::isfinite(*glX) && std::isfinite(*glY);
+}
+
+bool MapMmToWindowPixel::operator()(MmPoint p, WindowPixel* pixel) const
+{
+    double glX, glY;
+    if (!glWindow(p, &glX, &glY))
+        return false;
+    // Picking unprojects pixel centres, so a point belongs to the pixel whose
+    // square holds it.
+    const double x = std::floor(glX);
+    const double y = MapWindowRowToGLRow(0, viewport[3]) - std::floor(glY);
+    if (!(std::fabs(x) < 1e9 && std::fabs(y) < 1e9))
+        return false;
+    pixel->x = static_cast<int>(x);
+    pixel->y = static_cast<int>(y);
+    return true;
 }
 
 float nominalVoxelStep(const DCMDataType& data)

@@ -16,7 +16,10 @@
 // - Voxel indices: integer x, y, z of rawData, 0..dim-1 per axis. Voxel i
 //   covers texture coordinates [i / dim, (i + 1) / dim); its centre lies at
 //   (i + 0.5) / dim.
-// - Millimetres: lengths along the volume's axes, texture * dim * space.
+// - Millimetres: lengths along the volume's axes, texture * dim * space; a
+//   point in millimetres (MmPoint) is measured from the volume's corner at
+//   texture (0, 0, 0), so that lengths and directions keep their true shape
+//   in volumes whose voxels are not cubes.
 #ifndef ORVO_SPACES_H
 #define ORVO_SPACES_H
 
@@ -41,6 +44,11 @@ struct ModelPoint {
 
 // A point of the volume in texture coordinates, 0..1 per axis.
 struct TexturePoint {
+    float x = 0, y = 0, z = 0;
+};
+
+// A point of the volume in millimetres from its corner at texture (0, 0, 0).
+struct MmPoint {
     float x = 0, y = 0, z = 0;
 };
 
@@ -78,6 +86,20 @@ ModelPoint MapTextureToModel(TexturePoint p, const float extents[3]);
 // every volume when taken as an unsigned 32-bit index).
 const int64_t OUTSIDE_VOXEL = INT32_MIN;
 int64_t MapTextureToVoxel(float t, uint32_t n);
+
+// The same rule for a position in voxel units along the axis (t * n, or
+// millimetres / spacing): floor(u), with u = n (the far face) in voxel n - 1.
+// Inline, as the depth coding maps millions of points.
+template <typename Real>
+inline int64_t MapVoxelUnitsToVoxel(Real u, uint32_t n)
+{
+    if (!(u > Real(-2147483648.0) && u < Real(2147483648.0)))
+        return OUTSIDE_VOXEL;
+    if (u == static_cast<Real>(n) && n > 0)
+        return static_cast<int64_t>(n) - 1;
+    const int64_t truncated = static_cast<int64_t>(u);
+    return u < static_cast<Real>(truncated) ? truncated - 1 : truncated;
+}
 VoxelIndex MapTextureToVoxel(TexturePoint t, const UINT32 dim[3]);
 
 // The texture coordinate of the centre of voxel i along an axis of n voxels:
@@ -96,6 +118,33 @@ inline float MapTextureToMm(float d, uint32_t n, float spacingMm)
 {
     return d * static_cast<float>(n) * spacingMm;
 }
+
+// A point's position in millimetres and back, per axis t * dim * space.
+MmPoint MapTextureToMm(TexturePoint t, const UINT32 dim[3], const float space[3]);
+// 0 on an axis without voxels or spacing.
+TexturePoint MapMmToTexture(MmPoint p, const UINT32 dim[3], const float space[3]);
+
+// ---- Millimetres to window pixels ----------------------------------------------
+
+// Where points of the volume show in a view: millimetres -> model units ->
+// the view's modelview and projection (column-major, as GL keeps them) -> GL
+// window coordinates -> window pixels (origin top left). A point maps to the
+// pixel whose square holds it, the pixel whose centre picking unprojects.
+// Made once per view and volume, then used for many points.
+class MapMmToWindowPixel {
+public:
+    MapMmToWindowPixel(const float modelview[16], const float projection[16], const int viewport[4],
+                       const float extents[3], const UINT32 dim[3], const float space[3]);
+    // False (pixel untouched) for a point behind the eye or a singular mapping;
+    // the pixel may lie outside the viewport.
+    bool operator()(MmPoint p, WindowPixel* pixel) const;
+    // The same point in GL window coordinates, unrounded (x, y in pixels).
+    bool glWindow(MmPoint p, double* glX, double* glY) const;
+
+private:
+    double mmToClip[16];  // column-major
+    int viewport[4];
+};
 
 // ---- Patient space and the slice planes ---------------------------------------
 //

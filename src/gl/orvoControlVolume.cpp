@@ -55,8 +55,13 @@ void ControlVolume::setTag(Point3D point3D, UINT32 channel, UINT8 tag)
 
 void ControlVolume::clearControlVolume(UINT8 channel, UINT8 tag)
 {
-    clearControlVolumeChannel(data->controlVolume, buffer_size, channel, tag);
+    clearChannel(channel, tag);
     LoadControlVolume();
+}
+
+void ControlVolume::clearChannel(UINT8 channel, UINT8 tag)
+{
+    clearControlVolumeChannel(data->controlVolume, buffer_size, channel, tag);
 }
 
 void ControlVolume::replaceTag(UINT8 channel, UINT8 src, UINT8 dst)

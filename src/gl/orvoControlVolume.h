@@ -45,11 +45,15 @@ public:
     void setTag(Point3D point3D, UINT32 channel, UINT8 tag);
     // tag 0: channel 0 everywhere; otherwise 0 where the channel equals tag. Uploads.
     void clearControlVolume(UINT8 channel, UINT8 tag);
+    // The same without the upload, for callers that upload once after more changes.
+    void clearChannel(UINT8 channel, UINT8 tag);
     // Writes dst where the channel equals src. Changes the array only.
     void replaceTag(UINT8 channel, UINT8 src, UINT8 dst);
     // Stores the size (mm) and redraws the measurement markers with it.
     void setBrushSize(UINT8 size);
     UINT8 getBrushSize();
+    // Voxels the array holds (4 bytes each).
+    size_t getVoxelCount() const { return buffer_size; }
     // Uploads the whole array into the texture on unit 2; returns true. The
     // texture's storage is made anew only when its size or format differs.
     // Skipped while no usable GL context can be made current (orvoGL::makeCurrent).

@@ -17,6 +17,7 @@ class Enhance;
 class Interactions;
 class TransferCanvas;
 class wxGLVolumeRender;
+class ControlVolume;
 class wxGLCanvas;
 
 class ORVOMainWindow : public MainWindow {
@@ -150,6 +151,12 @@ protected:
     // identifier is one of its sliders.
     bool DispatchToolScroll(wxScrollEvent& event);      // brush size, noise threshold
     bool DispatchReformatScroll(wxScrollEvent& event);  // depth
+    // The Depth slider over the depth codes the control volume holds, at no
+    // cut; and the field's text for a slider position (millimetres).
+    void showSlicedDepths();
+    wxString depthText(int code) const;
+    // The Crop command once there is a surface to slice.
+    void sliceSurface(ControlVolume* controlVolume);
 
     Import* import;
     Enhance* enhance;

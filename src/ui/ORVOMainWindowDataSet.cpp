@@ -200,9 +200,7 @@ void ORVOMainWindow::showOpenedDataSet()
     m_menuFileExportImage->Enable(true);
 
     m_buttonCurvilinearReformattingReset->Enable(true);
-    m_staticTextSliderCurvRef->Enable(true);
-    m_sliderCurvilinearReformattingDepth->Enable(true);
-    m_textCurvilinearReformattingDepth->Enable(true);
+    showSlicedDepths();
     m_buttonPaint->Enable(false);
     m_buttonCrop->Enable(false);
 

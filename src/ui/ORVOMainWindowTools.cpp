@@ -37,6 +37,12 @@ bool ORVOMainWindow::DispatchToolCommand(wxCommandEvent& event, bool* tail)
             interactions->LoadInteractionVolume(data);
             interactions->setInteractionMode(PAINTING);
             interactions->ResetInteractionsBuffers();
+            // A stroke that leaves nothing to slice has said why in a box;
+            // Paint is offered again, and Crop stays on.
+            interactions->setSurfaceHandler([this](bool built) {
+                if (!built)
+                    m_buttonPaint->Enable(true);
+            });
         }
         break;
     case wxID_Eraser:

@@ -196,6 +196,16 @@ const int* Interactions::getViewport(int canvasType)
     return viewport[canvasType];
 }
 
+const float* Interactions::getModelViewMatrix(int canvasType) const
+{
+    return canvasType < 0 || canvasType > VOLUME3D ? nullptr : modelview[canvasType];
+}
+
+const float* Interactions::getProjectionMatrix(int canvasType) const
+{
+    return canvasType < 0 || canvasType > VOLUME3D ? nullptr : projection[canvasType];
+}
+
 // ---------------------------------------------------------------------------
 // View state
 // ---------------------------------------------------------------------------
@@ -446,37 +456,6 @@ bool Interactions::ComputeQuaternion(float* prev, float* next)
 void Interactions::ComputePan(const float* prev, const float* next)
 {
     panStep(prev, next, displace_offset, translation);
-}
-
-float Interactions::V3Dot(float x1, float y1, float z1, float x2, float y2, float z2)
-{
-    return x1 * x2 + y1 * y2 + z1 * z2;
-}
-
-void Interactions::V3Cross(float x1, float y1, float z1, float x2, float y2, float z2, float* x, float* y,
-                           float* z)
-{
-    *x = y1 * z2 - z1 * y2;
-    *y = z1 * x2 - x1 * z2;
-    *z = x1 * y2 - y1 * x2;
-}
-
-float Interactions::V3Magnitude(float x, float y, float z)
-{
-    const float length = std::sqrt(x * x + y * y + z * z);
-    return length > EPS ? length : 0.f;
-}
-
-void Interactions::V3Normalize(float* x, float* y, float* z)
-{
-    const float length = V3Magnitude(*x, *y, *z);
-    if (length == 0.f) {
-        *x = *y = *z = 0.f;
-        return;
-    }
-    *x /= length;
-    *y /= length;
-    *z /= length;
 }
 
 ControlVolume* Interactions::controlVolumeOf3D()

@@ -10,7 +10,11 @@
 #ifndef ORVO_INTERACTIONS_H
 #define ORVO_INTERACTIONS_H
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include <GL/glew.h>
 
@@ -28,6 +32,7 @@
 #include "orvoMatrix.h"
 #include "orvoQuaternion.h"
 #include "orvoSpaces.h"
+#include "orvoSurface.h"
 #include "orvoVector.h"
 
 #include "mesh.h"
@@ -128,10 +133,10 @@ public:
     void ComputePan(const float* prev, const float* next);
     // The viewport (x, y, width, height, pixels) of the last frame of view 0..3.
     const int* getViewport(int canvasType);
-    float V3Dot(float x1, float y1, float z1, float x2, float y2, float z2);
-    void V3Cross(float x1, float y1, float z1, float x2, float y2, float z2, float* x, float* y, float* z);
-    float V3Magnitude(float x, float y, float z);
-    void V3Normalize(float* x, float* y, float* z);
+    // The modelview and projection matrices (16 floats, column-major) of the
+    // last frame of view 0..3; null for other values.
+    const float* getModelViewMatrix(int canvasType) const;
+    const float* getProjectionMatrix(int canvasType) const;
 
     // ---- Mouse and keyboard dispatch ------------------------------------------
     void MouseDown(wxMouseEvent& e, wxGLCanvas* canvas, int canvasType);
@@ -154,6 +159,17 @@ public:
     void getPaintingGridSize(unsigned* width, unsigned* height) const;
 
     // ---- Surface from painted samples -------------------------------------------
+    // What the last stroke left to slice. SURFACE_NONE before any stroke.
+    enum SurfaceStatus {
+        SURFACE_NONE,
+        SURFACE_BUILT,
+        SURFACE_NOT_16_BIT,         // no surface on volumes of other voxel types
+        SURFACE_NO_PICKS,           // the painted area shows background only
+        SURFACE_TOO_FEW_VERTICES    // MIN_VERTICES or fewer
+    };
+    // The painted area becomes the surface mesh: the grid is filled, samples
+    // about one voxel apart (surfaceSampleSpacing) pick the surface under it,
+    // and the mesh joins them. False only when the grid size does not match.
     bool MakeMeshFromPaintedSamples(DataType volumeDataType, size_t width, size_t height, unsigned char* interGrid);
     void MakeMeshFromPaintedSamples8(unsigned char* interGrid);
     void MakeMeshFromPaintedSamples16(unsigned char* interGrid);
@@ -162,6 +178,7 @@ public:
     void smoothMesh(unsigned char mode, unsigned char* interGrid);
     void estimateNormal();
     void RemoveAllFaceGeomPtr();
+    // depth: millimetres against the normals (negative: along them).
     void displaceVertices(float depth);
     void newell_plane(int nverts, float** verts, float* nx, float* ny, float* nz, float* d, float* refpt);
     void getNormal(float v[3][3], float* nx, float* ny, float* nz);
@@ -170,14 +187,23 @@ public:
     // object frees with the mesh: records given to vertices added from outside
     // must be allocated the same way.
     Mesh* getMesh();
+    SurfaceStatus getSurfaceStatus() const;
+    // Why there is nothing to slice and what to do, for a message box; empty
+    // when the last stroke built a surface.
+    wxString surfaceProblem() const;
+    // Called at the end of every painting stroke, with whether it built a
+    // surface to slice (the controller sets its buttons by it).
+    void setSurfaceHandler(std::function<void(bool built)> handler);
 
     // ---- Curvilinear slicing ------------------------------------------------------
     void ProcessCropping();
     bool CurvilinearSlicing(DataType volumeDataType);
     void voxelizeInterMesh(bool flag, float depth);
+    // depth, tagDepth: millimetres below the painted surface.
     bool voxelize_triangle(FaceID face, Point3D* a, Point3D* b, Point3D* c, float tagDepth);
     float dist_pt_line(float x1, float y1, float z1, float x2, float y2, float z2, float x, float y, float z);
-    // depth: fraction 0..1 of MAX_DEPTH.
+    // Cuts away what the slicing coded down to `depth` millimetres below the
+    // painted surface; 0 cuts nothing.
     void setDepthOfSlicing(float depth);
     void ClearInteractionPaintingBuffer(DCMDataType* VolumeData);
 
@@ -217,6 +243,14 @@ private:
     class ControlVolume* controlVolumeOf3D();
     // Frees every vertex's Point3D, then deletes the mesh, if any.
     void releaseMesh();
+    // Helpers of the surface and the slicing (orvoInteractionsSurface.cpp).
+    void keepStrokeView();
+    float voxelPixels() const;
+    void pickSamples(const unsigned char* interGrid);
+    float surfaceStepMm() const;
+    float deepestSliceMm() const;
+    DepthCoder depthCoder();
+    void showProgress(int percent);
 
     wxGLCanvas* canvasTF = nullptr;
     wxGLVolumeRender* canvas3D = nullptr;
@@ -271,7 +305,25 @@ private:
     unsigned short* interGrid3D;
     VertexID* vertexGrid;
     Mesh* mesh;
-    float slice_depth = 0;   // texture units reached by curvilinear slicing
+    float slice_depth = 0;   // mm below the painted surface that the surface has reached
+    std::vector<float> vertexDepths;  // each vertex's depth below the painted surface, mm (table order)
+    // The surface's samples: every stepX-th pixel across and down, sampleColumns
+    // a row; the point each picked (texture coordinates) and whether it did.
+    std::vector<TexturePoint> samplePicks;
+    std::vector<char> samplePicked;
+    size_t sampleColumns = 0;
+    size_t samplesOnSurface = 0;      // samples on the painted area that found the surface
+    size_t samplesOffSurface = 0;     // and those that found background
+    SurfaceStatus surfaceStatus = SURFACE_NONE;
+    std::function<void(bool)> surfaceHandler;
+    // The 3D view of the last stroke (column-major matrices, viewport).
+    float strokeModelview[16];
+    float strokeProjection[16];
+    int strokeViewport[4];
+    bool hasStrokeView = false;
+    std::unique_ptr<MapMmToWindowPixel> strokeMapping;
+    UINT8 deepestCode = 0;            // deepest depth code of the last slicing
+    std::chrono::steady_clock::time_point lastProgressPaint;
     SliceAnatomy anatomy;    // from the record's orientation, at construction
 };
 

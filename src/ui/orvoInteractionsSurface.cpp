@@ -4,74 +4,41 @@
 // triangle mesh lying on the visible surface under it; "Crop" then moves that
 // mesh into the volume step by step and writes, in the DEPTH channel of the
 // control volume, the code of the depth reached wherever a triangle passes.
+// The geometry itself (relaxation, normals, moves, coding) is SurfaceGeometry
+// and DepthCoder in the core; this file builds the mesh and drives them.
 //
 // Spaces: the painting grids are window pixels of the 3D view (origin top
 // left, pixel (x, y) at y * W + x); picked points and vertex positions
 // (vx, vy, vz) are texture coordinates, 0..1 per axis; vertex x, y, z are voxel
-// indices; depths and displace_offset are texture units.
+// indices; normals, steps and depths are millimetres (depths below the painted
+// surface, along the normals).
 //
 // Ownership: every mesh vertex carries a Point3D made here. The mesh never
 // frees geometry records, so releaseMesh and ClearInteractionPaintingBuffer
-// free them before the mesh lets go of its vertices. Face records (Tri) exist
-// only inside estimateNormal.
+// free them before the mesh lets go of its vertices.
 #include "orvoInteractions.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
-#include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include <wx/evtloop.h>
+#include <wx/msgdlg.h>
+
 #include "orvoControlVolume.h"
+#include "orvoReformat.h"
+#include "orvoSurface.h"
 #include "wxGLVolumeRender.h"
 
 namespace {
 
-// Grid samples are this many pixels apart for each whole multiple of the
-// smallest volume dimension that fits in the view.
-const size_t SAMPLE_STEP_PIXELS = 8;
-// Spacing of the samples taken across a triangle, texture units.
-const float SIZEVOXEL = 0.004f;
-// A triangle whose sample spacing would come out finer than this (positions
-// far outside the unit cube) is not sampled: the loops would not end in time.
-const float MIN_SAMPLE_FRACTION = 1.0e-6f;
-// Relaxation stops once this many inner vertices have been visited in all.
-const size_t MAX_RELAX_VISITS = 49;
 // Interleave of interGrid3D: voxel x, y, z of pixel i at 3 * i.
 const size_t VOXEL_FIELDS = 3;
-
-// Sampling step (pixels) along a view side of `pixels` for a volume whose
-// smallest dimension is `dim`: 8 per whole multiple of dim. A side shorter than
-// dim would give 0, and loops that never advance, so it counts as one multiple.
-size_t samplingStep(size_t pixels, size_t dim)
-{
-    if (dim == 0)
-        return 0;
-    return SAMPLE_STEP_PIXELS * std::max<size_t>(1, pixels / dim);
-}
-
-// Voxel index along an axis of n voxels for texture coordinate t in 0..1:
-// t * n truncated. A pick on the far face (t = 1) would give n, one past the
-// last voxel, so the index stays inside the volume.
-unsigned short voxelOf(float t, unsigned n)
-{
-    if (n == 0 || !(t > 0.f))
-        return 0;
-    const float index = t * static_cast<float>(n);
-    if (index >= static_cast<float>(n))
-        return static_cast<unsigned short>(n - 1);
-    return static_cast<unsigned short>(index);
-}
-
-// The depth code of a slicing depth: round(255 * depth), halves away from
-// zero, modulo 256.
-UINT8 depthCode(float depth)
-{
-    const float scaled = depth * static_cast<float>(INT_FORMAT_BITS);
-    const double code = std::fmod(std::round(static_cast<double>(scaled)), 256.0);
-    return static_cast<UINT8>(code < 0.0 ? code + 256.0 : code);
-}
+// The progress gauge repaints at most this often while slicing.
+const std::chrono::milliseconds PROGRESS_PAINT_INTERVAL(100);
 
 Point3D* vertexRecord(Mesh* mesh, VertexID id)
 {
@@ -104,7 +71,8 @@ void freeGeometry(Mesh* mesh)
 
 // The grid is W x H pixels of the 3D view as it was when the buffers were
 // made; any other size would be read out of step with interGrid3D and
-// vertexGrid, so it is refused and the grid left as it is.
+// vertexGrid, so it is refused and the grid left as it is. One line on
+// standard output sums the stroke up.
 bool Interactions::MakeMeshFromPaintedSamples(DataType volumeDataType, size_t width, size_t height,
                                               unsigned char* interGrid)
 {
@@ -112,58 +80,12 @@ bool Interactions::MakeMeshFromPaintedSamples(DataType volumeDataType, size_t wi
         std::cout << "No compatible size" << std::endl;
         return false;
     }
-    const size_t W = width;
-    const size_t H = height;
-    const size_t dim = std::min({vSize[0], vSize[1], vSize[2]});
-    stepX = samplingStep(W, dim);
-    stepY = samplingStep(H, dim);
-
-    // Fill rows, then columns: a closed outline becomes a filled area, an open
-    // stroke is filled between its ends.
-    for (size_t y = 0; y < H; ++y) {
-        unsigned char* row = interGrid + y * W;
-        unsigned char* first = std::find(row, row + W, 1);
-        if (first == row + W)
-            continue;
-        size_t last = W - 1;
-        while (row[last] != 1)
-            --last;
-        std::fill(first, row + last + 1, 1);
-    }
-    for (size_t x = 0; x < W; ++x) {
-        size_t top = 0;
-        while (top < H && interGrid[top * W + x] != 1)
-            ++top;
-        if (top == H)
-            continue;
-        size_t bottom = H - 1;
-        while (interGrid[bottom * W + x] != 1)
-            --bottom;
-        for (size_t y = top; y <= bottom; ++y)
-            interGrid[y * W + x] = 1;
-    }
-
-    // The voxel seen at every painted pixel, from the depth buffer of the last
-    // frame; (0, 0, 0) stands for no surface.
-    std::fill(interGrid3D, interGrid3D + VOXEL_FIELDS * W * H, 0);
-    float p[3] = {0.f, 0.f, 0.f};
-    bool failures = false;
-    for (size_t y = 0; y < H; ++y)
-        for (size_t x = 0; x < W; ++x) {
-            const size_t pixel = y * W + x;
-            if (interGrid[pixel] != 1)
-                continue;
-            if (getFragment3DPosition(static_cast<int>(x), static_cast<int>(y), p)) {
-                unsigned short* voxel = interGrid3D + VOXEL_FIELDS * pixel;
-                for (int i = 0; i < 3; ++i)
-                    voxel[i] = voxelOf(p[i], vSize[i]);
-            } else {
-                std::cout << "pos = (" << p[0] << "," << p[1] << "," << p[2] << ")" << '\n';
-                failures = true;
-            }
-        }
-    if (failures)
-        std::cout.flush();
+    fillPaintedArea(interGrid, width, height);
+    keepStrokeView();
+    const size_t painted = static_cast<size_t>(std::count(interGrid, interGrid + width * height, 1));
+    stepX = stepY = surfaceSampleSpacing(painted, voxelPixels());
+    std::fill(interGrid3D, interGrid3D + VOXEL_FIELDS * width * height, 0);
+    pickSamples(interGrid);
 
     switch (volumeDataType) {
     case DATRAW_UCHAR:
@@ -178,6 +100,20 @@ bool Interactions::MakeMeshFromPaintedSamples(DataType volumeDataType, size_t wi
     default:
         break;
     }
+    std::vector<VertexID> vertices;
+    std::vector<FaceID> faces;
+    if (mesh) {
+        mesh->getAllVertices(&vertices);
+        mesh->getAllFaces(&faces);
+    }
+    surfaceStatus = volumeDataType != DATRAW_USHORT     ? SURFACE_NOT_16_BIT
+                    : samplesOnSurface == 0             ? SURFACE_NO_PICKS
+                    : vertices.size() <= MIN_VERTICES   ? SURFACE_TOO_FEW_VERTICES
+                                                        : SURFACE_BUILT;
+    std::cout << "Interactions::MakeMeshFromPaintedSamples() " << painted << " pixels painted; samples every "
+              << stepX << " pixels: " << samplesOnSurface << " on the surface, " << samplesOffSurface
+              << " over background; " << vertices.size() << " vertices, " << faces.size() << " triangles"
+              << (surfaceStatus == SURFACE_BUILT ? "" : "; no surface to slice") << std::endl;
 
     if (ControlVolume* controlVolume = controlVolumeOf3D())
         controlVolume->LoadControlVolume();
@@ -188,8 +124,10 @@ bool Interactions::MakeMeshFromPaintedSamples(DataType volumeDataType, size_t wi
 // 8-bit volumes get no surface.
 void Interactions::MakeMeshFromPaintedSamples8(unsigned char*) {}
 
-// Samples every stepX-th column and stepY-th row of the painted area; samples
-// that see the same voxel share one vertex.
+// Every sample that found the surface becomes a vertex at the point it
+// picked; samples that see the same voxel share one vertex. The mesh is
+// relaxed, given normals and pushed out INITIAL_DISPLACE steps, and the
+// vertices of samples on the painted area show as TAG002 boxes.
 void Interactions::MakeMeshFromPaintedSamples16(unsigned char* interGrid)
 {
     const size_t W = windowSize[0];
@@ -200,75 +138,65 @@ void Interactions::MakeMeshFromPaintedSamples16(unsigned char* interGrid)
         mesh = new Mesh();
     std::fill(vertexGrid, vertexGrid + W * H, 0);
 
-    // One vertex identifier per voxel; voxelOf keeps every index inside, so
-    // the table needs no entry beyond the volume. calloc hands out zeroed
-    // pages on first touch: a head-sized table is tens of megabytes of which
-    // a stroke touches a few pages, and clearing it all would cost more than
-    // the rest of the surface.
-    std::unique_ptr<VertexID, void (*)(void*)> table(
-        static_cast<VertexID*>(std::calloc(volumeArrayLength, sizeof(VertexID))), std::free);
-    if (!table) {
-        std::cout << "Interactions::MakeMeshFromPaintedSamples16() no memory for the voxel table" << std::endl;
-        return;
-    }
-    VertexID* vertexArray = table.get();
+    std::unordered_map<size_t, VertexID> vertexOfVoxel;
+    std::vector<VertexID> paintedVertices;
     for (size_t x = 0; x < W; x += stepX)
         for (size_t y = 0; y < H; y += stepY) {
+            const size_t sample = (y / stepY) * sampleColumns + x / stepX;
+            if (sample >= samplePicks.size() || !samplePicked[sample])
+                continue;
             const size_t indGrid = y * W + x;
-            if (interGrid[indGrid] != 1)
-                continue;
             const unsigned short* voxel = interGrid3D + VOXEL_FIELDS * indGrid;
-            const unsigned ux = voxel[0], uy = voxel[1], uz = voxel[2];
-            if (ux == 0 && uy == 0 && uz == 0)
+            const size_t indGrid3D = voxel[0] + voxel[1] * static_cast<size_t>(vSize[0]) +
+                                     voxel[2] * static_cast<size_t>(vSize[0]) * vSize[1];
+            auto shared = vertexOfVoxel.find(indGrid3D);
+            if (shared != vertexOfVoxel.end()) {
+                vertexGrid[indGrid] = shared->second;
                 continue;
-            const size_t indGrid3D = ux + uy * static_cast<size_t>(vSize[0]) +
-                                     uz * static_cast<size_t>(vSize[0]) * vSize[1];
-            if (indGrid3D >= volumeArrayLength)
-                continue;
-            if (vertexArray[indGrid3D] == 0) {
-                Point3D* point = new Point3D;
-                point->x = static_cast<UINT16>(ux);
-                point->y = static_cast<UINT16>(uy);
-                point->z = static_cast<UINT16>(uz);
-                point->vx = static_cast<float>(ux) / static_cast<float>(vSize[0]);
-                point->vy = static_cast<float>(uy) / static_cast<float>(vSize[1]);
-                point->vz = static_cast<float>(uz) / static_cast<float>(vSize[2]);
-                point->flag = 1;
-                const VertexID id = mesh->addVertex(-1, point);
-                if (id == -1) {
-                    delete point;
-                    continue;
-                }
-                vertexGrid[indGrid] = id;
-                vertexArray[indGrid3D] = id;
-            } else {
-                vertexGrid[indGrid] = vertexArray[indGrid3D];
             }
+            Point3D* point = new Point3D;
+            point->x = voxel[0];
+            point->y = voxel[1];
+            point->z = voxel[2];
+            point->vx = samplePicks[sample].x;
+            point->vy = samplePicks[sample].y;
+            point->vz = samplePicks[sample].z;
+            point->flag = 1;
+            const VertexID id = mesh->addVertex(-1, point);
+            if (id == -1) {
+                delete point;
+                continue;
+            }
+            vertexGrid[indGrid] = id;
+            vertexOfVoxel.emplace(indGrid3D, id);
+            if (interGrid[indGrid] == 1)
+                paintedVertices.push_back(id);
         }
-    table.reset();
 
     buildInterMesh();
     smoothMesh(1, interGrid);
     estimateNormal();
-    displaceVertices(-INITIAL_DISPLACE * displace_offset);
+    // Pushed out along the normals; where the volume's edge is nearer, a
+    // vertex stays on the surface, and its depth says so.
+    SurfaceGeometry geometry(*mesh, data->dim, data->space);
+    geometry.displace(-INITIAL_DISPLACE * surfaceStepMm());
+    vertexDepths = geometry.depths();
+    slice_depth = vertexDepths.empty() ? 0.f : *std::max_element(vertexDepths.begin(), vertexDepths.end());
 
-    // The surface shows in the views: one TAG002 box per vertex.
-    if (ControlVolume* controlVolume = controlVolumeOf3D()) {
-        std::vector<VertexID> vertices;
-        mesh->getAllVertices(&vertices);
-        for (VertexID v : vertices)
+    // The surface shows in the views: one TAG002 box per vertex on the paint.
+    if (ControlVolume* controlVolume = controlVolumeOf3D())
+        for (VertexID v : paintedVertices)
             if (const Point3D* point = vertexRecord(mesh, v))
                 controlVolume->setTag(*point, MARKUP, TAG002);
-    }
 }
 
 // 32-bit volumes get no surface.
 void Interactions::MakeMeshFromPaintedSamples32(unsigned char*) {}
 
 // Cells of stepX x stepY pixels, row by row, each split along its diagonal
-// A-D into (A, C, D) and (A, D, B); samples off the grid have no vertex.
-// Triangles the mesh refuses (a repeated corner, a non-manifold join) are
-// left out.
+// A-D into (A, C, D) and (A, D, B); samples off the grid have no vertex, and
+// a cell whose corners share a vertex gives no triangle there (it would have
+// no area). Triangles the mesh refuses (a non-manifold join) are left out.
 void Interactions::buildInterMesh()
 {
     if (!mesh || !vertexGrid || stepX == 0 || stepY == 0)
@@ -276,121 +204,35 @@ void Interactions::buildInterMesh()
     const size_t W = windowSize[0];
     const size_t H = windowSize[1];
     auto sample = [&](size_t x, size_t y) -> VertexID { return x < W && y < H ? vertexGrid[y * W + x] : 0; };
+    auto distinct = [](VertexID a, VertexID b, VertexID c) { return a && b && c && a != b && b != c && c != a; };
     for (size_t y = 0; y < H; y += stepY)
         for (size_t x = 0; x < W; x += stepX) {
             const VertexID A = sample(x, y);
             const VertexID B = sample(x + stepX, y);
             const VertexID C = sample(x, y + stepY);
             const VertexID D = sample(x + stepX, y + stepY);
-            if (A && C && D)
+            if (distinct(A, C, D))
                 mesh->addTriangle(-1, A, C, D, nullptr);
-            if (A && B && D)
+            if (distinct(A, D, B))
                 mesh->addTriangle(-1, A, D, B, nullptr);
         }
 }
 
-// Each inner vertex lying above the plane of its neighbours (on the side the
-// plane's normal points to) moves to their centroid; passes repeat while
-// something moved, until 50 inner-vertex visits have been made in all, so a
-// large mesh gets a single pass. Voxel indices are not touched.
 void Interactions::smoothMesh(unsigned char, unsigned char*)
 {
-    if (!mesh)
-        return;
-    std::vector<VertexID> vertices;
-    mesh->getAllVertices(&vertices);
-    std::vector<void*> ring;
-    std::vector<float> coords;
-    std::vector<float*> verts;
-    bool moved = true;
-    size_t cnt = 0;
-    while (moved && cnt <= MAX_RELAX_VISITS) {
-        moved = false;
-        for (VertexID v : vertices) {
-            if (mesh->isVOnBoundary(v) != 0)
-                continue;
-            Point3D* point = vertexRecord(mesh, v);
-            ring.clear();
-            mesh->getVVertices(v, &ring);
-            coords.clear();
-            for (void* g : ring)
-                if (const Point3D* n = static_cast<const Point3D*>(g)) {
-                    coords.push_back(n->vx);
-                    coords.push_back(n->vy);
-                    coords.push_back(n->vz);
-                }
-            verts.clear();
-            for (size_t i = 0; i < coords.size(); i += 3)
-                verts.push_back(&coords[i]);
-            if (point && !verts.empty()) {
-                float nx, ny, nz, d, refpt[3];
-                newell_plane(static_cast<int>(verts.size()), verts.data(), &nx, &ny, &nz, &d, refpt);
-                const float dist = V3Dot(nx, ny, nz, point->vx, point->vy, point->vz) + d;
-                if (dist > EPS) {
-                    point->vx = refpt[0];
-                    point->vy = refpt[1];
-                    point->vz = refpt[2];
-                    point->flag = 1;
-                    moved = true;
-                }
-            }
-            ++cnt;
-        }
-    }
+    if (mesh)
+        SurfaceGeometry(*mesh, data->dim, data->space).relax();
 }
 
-// Face normals first (one Tri per face), then each vertex's normal as the
-// normalised sum of the normals of the faces around it; the Tri records are
-// freed at the end.
+// Normals in millimetre space; a vertex without a record is reported.
 void Interactions::estimateNormal()
 {
     if (!mesh)
         return;
-    std::vector<FaceID> faces;
-    mesh->getAllFaces(&faces);
-    std::vector<void*> corners;
-    for (FaceID f : faces) {
-        corners.clear();
-        mesh->getFVertices(f, &corners);
-        if (corners.size() != 3 || !corners[0] || !corners[1] || !corners[2])
-            continue;
-        float v[3][3];
-        for (int i = 0; i < 3; ++i) {
-            const Point3D* p = static_cast<const Point3D*>(corners[i]);
-            v[i][0] = p->vx;
-            v[i][1] = p->vy;
-            v[i][2] = p->vz;
-        }
-        Tri* tri = new Tri;
-        tri->flag = 0;
-        getNormal(v, &tri->nx, &tri->ny, &tri->nz);
-        delete static_cast<Tri*>(mesh->getFGeomPtr(f));
-        mesh->setFGeomPtr(f, tri);
-    }
-
-    std::vector<VertexID> vertices;
-    mesh->getAllVertices(&vertices);
-    std::vector<void*> around;
-    for (VertexID v : vertices) {
-        Point3D* point = vertexRecord(mesh, v);
-        if (!point) {
-            std::cout << "No valid pointer to geometric data" << std::endl;
-            continue;
-        }
-        around.clear();
-        mesh->getVFaces(v, &around);
-        float nx = 0.f, ny = 0.f, nz = 0.f;
-        for (void* g : around)
-            if (const Tri* tri = static_cast<const Tri*>(g)) {
-                nx += tri->nx;
-                ny += tri->ny;
-                nz += tri->nz;
-            }
-        V3Normalize(&nx, &ny, &nz);
-        point->nx = nx;
-        point->ny = ny;
-        point->nz = nz;
-    }
+    SurfaceGeometry geometry(*mesh, data->dim, data->space);
+    for (size_t i = geometry.missingRecords(); i > 0; --i)
+        std::cout << "No valid pointer to geometric data" << std::endl;
+    geometry.estimateNormals();
     RemoveAllFaceGeomPtr();
 }
 
@@ -406,72 +248,73 @@ void Interactions::RemoveAllFaceGeomPtr()
     }
 }
 
-// Moves every vertex by `depth` texture units against its normal (a negative
-// depth moves it along the normal). A vertex that would leave the volume
-// stays where it is with flag 0; one that moves gets flag 1 and the voxel of
-// its new position.
 void Interactions::displaceVertices(float depth)
 {
-    if (!mesh)
-        return;
-    std::vector<VertexID> vertices;
-    mesh->getAllVertices(&vertices);
-    for (VertexID v : vertices) {
-        Point3D* point = vertexRecord(mesh, v);
-        if (!point)
-            continue;
-        const float aux[3] = {point->vx - depth * point->nx, point->vy - depth * point->ny,
-                              point->vz - depth * point->nz};
-        bool inside = true;
-        for (int i = 0; i < 3; ++i)
-            inside = inside && aux[i] >= 0.f && aux[i] < data->extents[i] * data->scaleFactors[i];
-        if (!inside) {
-            point->flag = 0;
-            continue;
-        }
-        point->x = voxelOf(aux[0], vSize[0]);
-        point->y = voxelOf(aux[1], vSize[1]);
-        point->z = voxelOf(aux[2], vSize[2]);
-        point->vx = aux[0];
-        point->vy = aux[1];
-        point->vz = aux[2];
-        point->flag = 1;
-    }
+    if (mesh)
+        SurfaceGeometry(*mesh, data->dim, data->space).displace(depth);
 }
 
-// Newell's method: the normal of a closed polygon from the sums over its
-// edges, the centroid as reference point, and d so that n . p + d = 0 on the plane.
+// Newell's method (newellPlane) on corners given as rows of three floats.
 void Interactions::newell_plane(int nverts, float** verts, float* nx, float* ny, float* nz, float* d,
                                 float* refpt)
 {
-    *nx = *ny = *nz = 0.f;
-    refpt[0] = refpt[1] = refpt[2] = 0.f;
-    if (nverts <= 0 || !verts) {
-        *d = 0.f;
-        return;
-    }
-    for (int i = 0; i < nverts; ++i) {
-        const float* u = verts[i];
-        const float* w = verts[(i + 1) % nverts];
-        *nx += (u[1] - w[1]) * (u[2] + w[2]);
-        *ny += (u[2] - w[2]) * (u[0] + w[0]);
-        *nz += (u[0] - w[0]) * (u[1] + w[1]);
-        refpt[0] += u[0];
-        refpt[1] += u[1];
-        refpt[2] += u[2];
-    }
-    V3Normalize(nx, ny, nz);
-    for (int i = 0; i < 3; ++i)
-        refpt[i] /= static_cast<float>(nverts);
-    *d = -V3Dot(refpt[0], refpt[1], refpt[2], *nx, *ny, *nz);
+    std::vector<Vector> corners;
+    for (int i = 0; verts && i < nverts; ++i)
+        corners.push_back(Vector_NewVector(verts[i][0], verts[i][1], verts[i][2]));
+    Vector normal, centre;
+    newellPlane(corners.data(), corners.size(), &normal, d, &centre);
+    *nx = normal.x;
+    *ny = normal.y;
+    *nz = normal.z;
+    refpt[0] = centre.x;
+    refpt[1] = centre.y;
+    refpt[2] = centre.z;
 }
 
-// Unit normal of the triangle whose corners are the rows of v: (p1 - p0) x (p2 - p1).
+// Unit normal of the triangle whose corners are the rows of v.
 void Interactions::getNormal(float v[3][3], float* nx, float* ny, float* nz)
 {
-    V3Cross(v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2], v[2][0] - v[1][0], v[2][1] - v[1][1],
-            v[2][2] - v[1][2], nx, ny, nz);
-    V3Normalize(nx, ny, nz);
+    const Vector n = triangleNormal(Vector_NewVector(v[0][0], v[0][1], v[0][2]),
+                                    Vector_NewVector(v[1][0], v[1][1], v[1][2]),
+                                    Vector_NewVector(v[2][0], v[2][1], v[2][2]));
+    *nx = n.x;
+    *ny = n.y;
+    *nz = n.z;
+}
+
+Interactions::SurfaceStatus Interactions::getSurfaceStatus() const
+{
+    return surfaceStatus;
+}
+
+wxString Interactions::surfaceProblem() const
+{
+    switch (surfaceStatus) {
+    case SURFACE_BUILT:
+        return wxEmptyString;
+    case SURFACE_NOT_16_BIT:
+        return _("Curvilinear reformatting builds its surface on volumes of 16-bit voxels only, and this volume's "
+                 "voxels are not 16-bit, so no surface can be cut.\nThe painted marks stay; the eraser can "
+                 "still cut this volume by hand.");
+    case SURFACE_NO_PICKS:
+        return _("The painted area shows no surface of the volume, only background, so there is no surface to "
+                 "cut along.\nPress Paint and paint over the head in the 3D view. If background noise hides "
+                 "the head, raise the noise threshold first.");
+    case SURFACE_TOO_FEW_VERTICES:
+        return wxString::Format(_("Too few points of the surface lie under the painted area to build a surface "
+                                  "to cut along (more than %d are needed).\nPress Paint and paint a larger area "
+                                  "over the head, or zoom in first."),
+                                MIN_VERTICES);
+    case SURFACE_NONE:
+    default:
+        return _("There is no painted surface to cut along yet.\nPress Paint, paint a ring over the head in the "
+                 "3D view with the right mouse button, then press Crop.");
+    }
+}
+
+void Interactions::setSurfaceHandler(std::function<void(bool built)> handler)
+{
+    surfaceHandler = std::move(handler);
 }
 
 // ---------------------------------------------------------------------------
@@ -484,10 +327,15 @@ void Interactions::ProcessCropping()
         CurvilinearSlicing(data->dtype);
 }
 
-// Pushes the mesh out by INITIAL_DISPLACE steps, then moves it in one step at
-// a time, relaxing it and renewing its normals, and codes the voxels its
-// triangles pass with the depth reached, down to MAX_DEPTH. No events are
-// processed meanwhile, so the gauge is repainted by hand after every step.
+// Moves the surface in one step at a time (half the smallest voxel spacing)
+// from where the surface building left it, relaxing it and renewing its
+// normals, and codes every voxel it passes on the way with the depth reached
+// there, down to deepestSliceMm() or until no vertex can move any more (the
+// far side of the volume). The voxels where it starts are coded too, and
+// between two positions the swept band is filled, so no voxel is skipped.
+// Each vertex keeps its own depth below the painted surface, since the
+// volume's edge may have kept some from being pushed out. No events but
+// repaints are processed meanwhile; the gauge shows the share of the steps done.
 bool Interactions::CurvilinearSlicing(DataType)
 {
     std::vector<VertexID> vertices;
@@ -497,30 +345,58 @@ bool Interactions::CurvilinearSlicing(DataType)
         std::cout << "Reference samples should be selected first" << std::endl;
         return false;
     }
-    slice_depth = 0.f;
-    displaceVertices(-INITIAL_DISPLACE * displace_offset);
-    if (progress_bar)
-        progress_bar->SetRange(100);
-    while (vertices.size() > static_cast<size_t>(MIN_VERTICES) && slice_depth < MAX_DEPTH) {
-        // A step that does not add to the depth (zero, or too small for single
-        // precision) would never reach MAX_DEPTH.
-        const float next = slice_depth + displace_offset;
-        if (!(next > slice_depth))
-            break;
-        if (progress_bar)
-            progress_bar->SetValue(static_cast<int>(slice_depth * 100.f / MAX_DEPTH));
-        displaceVertices(displace_offset);
-        smoothMesh(0, nullptr);
-        estimateNormal();
-        slice_depth = next;
-        voxelizeInterMesh(false, slice_depth);
-        vertices.clear();
-        mesh->getAllVertices(&vertices);
-        if (progress_bar)
-            progress_bar->Update();
+    SurfaceGeometry geometry(*mesh, data->dim, data->space);
+    if (geometry.vertexCount() <= static_cast<size_t>(MIN_VERTICES)) {
+        std::cout << "Interactions::CurvilinearSlicing() " << geometry.vertexCount()
+                  << " vertices; more than " << MIN_VERTICES << " are needed to slice" << std::endl;
+        return false;
     }
-    if (ControlVolume* controlVolume = controlVolumeOf3D())
+    geometry.setDepths(vertexDepths);
+    ControlVolume* controlVolume = controlVolumeOf3D();
+    DepthCoder coder = depthCoder();
+    const float step = surfaceStepMm();
+    const std::vector<float>& depths = geometry.depths();
+    const float shallowest = *std::min_element(depths.begin(), depths.end());
+    const int steps = step > 0.f ? static_cast<int>(std::ceil((deepestSliceMm() - shallowest) / step)) : 0;
+    showProgress(0);
+    const auto& triangles = geometry.triangles();
+    std::vector<MmPoint> before = geometry.positions();
+    std::vector<float> depthsBefore = depths;
+    for (const auto& t : triangles) {
+        const MmPoint at[3] = {before[t[0]], before[t[1]], before[t[2]]};
+        const float depth[3] = {depths[t[0]], depths[t[1]], depths[t[2]]};
+        coder.codeTriangle(at, depth);
+    }
+    int taken = 0;
+    while (taken < steps) {
+        const size_t moved = geometry.displace(step);
+        geometry.relax();
+        geometry.estimateNormals();
+        const std::vector<MmPoint> after = geometry.positions();
+        for (const auto& t : triangles) {
+            const MmPoint from[3] = {before[t[0]], before[t[1]], before[t[2]]};
+            const MmPoint to[3] = {after[t[0]], after[t[1]], after[t[2]]};
+            const float fromDepth[3] = {depthsBefore[t[0]], depthsBefore[t[1]], depthsBefore[t[2]]};
+            const float toDepth[3] = {depths[t[0]], depths[t[1]], depths[t[2]]};
+            coder.codeSweep(from, to, fromDepth, toDepth);
+        }
+        before = after;
+        depthsBefore = depths;
+        ++taken;
+        showProgress(100 * taken / steps);
+        if (moved == 0)
+            break;  // every vertex stands at the volume's edge
+    }
+    showProgress(100);
+    vertexDepths = depths;
+    slice_depth = *std::max_element(depths.begin(), depths.end());
+    deepestCode = coder.deepestCode();
+    if (controlVolume)
         controlVolume->LoadControlVolume();
+    std::cout << "Interactions::CurvilinearSlicing() " << taken << " steps of " << step << " mm down to "
+              << slice_depth << " mm: " << coder.codedVoxels() << " voxels coded, the deepest "
+              << mmOfDepthCode(deepestCode, depthUnitMm(data->dim, data->space)) << " mm below the surface"
+              << std::endl;
     return true;
 }
 
@@ -528,83 +404,42 @@ void Interactions::voxelizeInterMesh(bool flag, float depth)
 {
     if (!mesh || flag)
         return;
-    std::vector<FaceID> faces;
-    mesh->getAllFaces(&faces);
-    std::vector<void*> corners;
-    for (FaceID f : faces) {
-        corners.clear();
-        mesh->getFVertices(f, &corners);
-        if (corners.size() == 3 && corners[0] && corners[1] && corners[2])
-            voxelize_triangle(f, static_cast<Point3D*>(corners[0]), static_cast<Point3D*>(corners[1]),
-                              static_cast<Point3D*>(corners[2]), depth);
+    SurfaceGeometry geometry(*mesh, data->dim, data->space);
+    const std::vector<MmPoint> at = geometry.positions();
+    DepthCoder coder = depthCoder();
+    for (const auto& t : geometry.triangles()) {
+        const MmPoint corners[3] = {at[t[0]], at[t[1]], at[t[2]]};
+        coder.codeTriangle(corners, depth);
     }
+    deepestCode = std::max(deepestCode, coder.deepestCode());
 }
 
-// Samples the triangle about SIZEVOXEL apart in barycentric steps and stamps
-// the depth code of tagDepth at each sample's voxel, interpolated from the
-// corners' voxel indices. Triangles whose corners, taken as vectors from the
-// texture origin, are linearly dependent (coincident or collinear corners, or
-// a plane through the origin) are refused.
+// Codes the voxels of the triangle with the code of `tagDepth` (mm below the
+// painted surface). Only a triangle without area is refused.
 bool Interactions::voxelize_triangle(FaceID, Point3D* a, Point3D* b, Point3D* c, float tagDepth)
 {
     if (!a || !b || !c)
         return false;
-    float cx, cy, cz;
-    V3Cross(b->vx, b->vy, b->vz, c->vx, c->vy, c->vz, &cx, &cy, &cz);
-    const float det = V3Dot(a->vx, a->vy, a->vz, cx, cy, cz);
-    if (!(std::fabs(det) >= EPS))
-        return false;
-    const float d1 = dist_pt_line(b->vx, b->vy, b->vz, c->vx, c->vy, c->vz, a->vx, a->vy, a->vz);
-    const float d2 = dist_pt_line(c->vx, c->vy, c->vz, a->vx, a->vy, a->vz, b->vx, b->vy, b->vz);
-    if (!(d1 > 0.f) || !(d2 > 0.f))
-        return false;
-    const float dd1 = SIZEVOXEL / d1;
-    const float dd2 = SIZEVOXEL / d2;
-    if (!(dd1 >= MIN_SAMPLE_FRACTION) || !(dd2 >= MIN_SAMPLE_FRACTION) || !std::isfinite(tagDepth))
-        return false;
-    const UINT8 code = depthCode(tagDepth);
-
-    ControlVolume* controlVolume = controlVolumeOf3D();
-    if (!controlVolume)
-        return true;
-    // Neighbouring samples often fall in the same voxel; stamping it again
-    // would write the same box with the same code.
-    long last[3] = {-1, -1, -1};
-    bool stamped = false;
-    for (float alpha = 0.f; alpha <= 1.f; alpha += dd1)
-        for (float beta = 0.f; beta <= 1.f; beta += dd2) {
-            if (alpha + beta > 1.f)
-                break;
-            const float gamma = 1.f - alpha - beta;
-            const long voxel[3] = {
-                static_cast<long>(alpha * a->x + beta * b->x + gamma * c->x),
-                static_cast<long>(alpha * a->y + beta * b->y + gamma * c->y),
-                static_cast<long>(alpha * a->z + beta * b->z + gamma * c->z)};
-            if (stamped && voxel[0] == last[0] && voxel[1] == last[1] && voxel[2] == last[2])
-                continue;
-            controlVolume->setTag(static_cast<UINT32>(voxel[0]), static_cast<UINT32>(voxel[1]),
-                                  static_cast<UINT32>(voxel[2]), DEPTH, code);
-            std::copy(voxel, voxel + 3, last);
-            stamped = true;
-        }
-    return true;
+    const MmPoint corners[3] = {MapTextureToMm(TexturePoint{a->vx, a->vy, a->vz}, data->dim, data->space),
+                                MapTextureToMm(TexturePoint{b->vx, b->vy, b->vz}, data->dim, data->space),
+                                MapTextureToMm(TexturePoint{c->vx, c->vy, c->vz}, data->dim, data->space)};
+    DepthCoder coder = depthCoder();
+    const bool sampled = coder.codeTriangle(corners, tagDepth);
+    deepestCode = std::max(deepestCode, coder.deepestCode());
+    return sampled;
 }
 
-// Distance of p from the line through p1 and p2; 0 when p1 and p2 coincide.
 float Interactions::dist_pt_line(float x1, float y1, float z1, float x2, float y2, float z2, float x, float y,
                                  float z)
 {
-    const float den = V3Magnitude(x2 - x1, y2 - y1, z2 - z1);
-    if (den == 0.f)
-        return 0.f;
-    float cx, cy, cz;
-    V3Cross(x2 - x, y2 - y, z2 - z, x1 - x, y1 - y, z1 - z, &cx, &cy, &cz);
-    return V3Magnitude(cx, cy, cz) / den;
+    return distancePointLine(Vector_NewVector(x1, y1, z1), Vector_NewVector(x2, y2, z2), Vector_NewVector(x, y, z));
 }
 
-void Interactions::setDepthOfSlicing(float depth)
+// The cut removes every voxel coded up to the code of that depth.
+void Interactions::setDepthOfSlicing(float depthMm)
 {
-    floatParams.depth_slicing = depth * MAX_DEPTH;
+    const UINT8 code = depthMm > 0.f ? depthCodeOfMm(depthMm, depthUnitMm(data->dim, data->space)) : 0;
+    floatParams.depth_slicing = depthUniformOfCode(code);
     RefreshCanvas(VOLUME3D);
 }
 
@@ -615,6 +450,10 @@ void Interactions::ClearInteractionPaintingBuffer(DCMDataType*)
         freeGeometry(mesh);
         mesh->removeMesh();
     }
+    slice_depth = 0.f;
+    vertexDepths.clear();
+    deepestCode = 0;
+    surfaceStatus = SURFACE_NONE;
     RefreshCanvas(VOLUME3D);
 }
 
@@ -629,4 +468,142 @@ void Interactions::releaseMesh()
         freeGeometry(mesh);
     delete mesh;
     mesh = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Helpers of the surface and the slicing
+// ---------------------------------------------------------------------------
+
+// The stroke's view: coding later keeps to what was painted there, whatever
+// the view shows by then.
+void Interactions::keepStrokeView()
+{
+    std::copy(modelview[VOLUME3D], modelview[VOLUME3D] + 16, strokeModelview);
+    std::copy(projection[VOLUME3D], projection[VOLUME3D] + 16, strokeProjection);
+    std::copy(viewport[VOLUME3D], viewport[VOLUME3D] + 4, strokeViewport);
+    hasStrokeView = true;
+}
+
+// Pixels that one voxel spans on the screen in the stroke's view: the longest
+// of its three sides, projected (the view is orthographic, so anywhere in the
+// volume will do; its centre is used).
+float Interactions::voxelPixels() const
+{
+    const MapMmToWindowPixel view(strokeModelview, strokeProjection, strokeViewport, data->extents, data->dim,
+                                  data->space);
+    const MmPoint centre{0.5f * data->dim[0] * data->space[0], 0.5f * data->dim[1] * data->space[1],
+                         0.5f * data->dim[2] * data->space[2]};
+    double cx, cy;
+    if (!view.glWindow(centre, &cx, &cy))
+        return 1.f;
+    float longest = 0.f;
+    for (int a = 0; a < 3; ++a) {
+        MmPoint next = centre;
+        (&next.x)[a] += data->space[a];
+        double x, y;
+        if (view.glWindow(next, &x, &y))
+            longest = std::max(longest, static_cast<float>(std::hypot(x - cx, y - cy)));
+    }
+    return longest;
+}
+
+// Picks the sample pixels that lie within one sample spacing of the painted
+// area (every corner of a cell of the sample lattice that holds a painted
+// pixel), so that the mesh reaches the painted outline; coding later keeps to
+// the outline itself. The voxel of each pick goes into interGrid3D, the
+// picked point into samplePicks.
+void Interactions::pickSamples(const unsigned char* interGrid)
+{
+    const size_t W = windowSize[0];
+    const size_t H = windowSize[1];
+    samplesOnSurface = samplesOffSurface = 0;
+    samplePicks.clear();
+    samplePicked.clear();
+    if (stepX == 0 || W == 0 || H == 0)
+        return;
+    const size_t s = stepX;
+    sampleColumns = (W + s - 1) / s;
+    const size_t rows = (H + s - 1) / s;
+    std::vector<char> wanted(sampleColumns * rows, 0);
+    for (size_t y = 0; y < H; ++y)
+        for (size_t x = 0; x < W; ++x) {
+            if (interGrid[y * W + x] != 1)
+                continue;
+            const size_t cx = x / s, cy = y / s;
+            for (size_t dy = 0; dy < 2 && cy + dy < rows; ++dy)
+                for (size_t dx = 0; dx < 2 && cx + dx < sampleColumns; ++dx)
+                    wanted[(cy + dy) * sampleColumns + cx + dx] = 1;
+        }
+    samplePicks.assign(wanted.size(), TexturePoint{});
+    samplePicked.assign(wanted.size(), 0);
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        if (!wanted[i])
+            continue;
+        const size_t x = (i % sampleColumns) * s, y = (i / sampleColumns) * s;
+        float p[3];
+        if (!getFragment3DPosition(static_cast<int>(x), static_cast<int>(y), p)) {
+            samplesOffSurface += interGrid[y * W + x] == 1;
+            continue;
+        }
+        const TexturePoint at{p[0], p[1], p[2]};
+        const VoxelIndex voxel = MapTextureToVoxel(at, data->dim);
+        unsigned short* fields = interGrid3D + VOXEL_FIELDS * (y * W + x);
+        fields[0] = static_cast<unsigned short>(voxel.x);
+        fields[1] = static_cast<unsigned short>(voxel.y);
+        fields[2] = static_cast<unsigned short>(voxel.z);
+        samplePicks[i] = at;
+        samplePicked[i] = 1;
+        samplesOnSurface += interGrid[y * W + x] == 1;
+    }
+}
+
+// Half the smallest voxel spacing: one step of the surface into the volume,
+// so that consecutive positions lie at most half a voxel apart.
+float Interactions::surfaceStepMm() const
+{
+    const float smallest = std::min({data->space[0], data->space[1], data->space[2]});
+    return smallest > 0.f && std::isfinite(smallest) ? 0.5f * smallest : 0.f;
+}
+
+// How deep below the painted surface slicing goes: MAX_DEPTH_MM, or less
+// where the last depth code stands for less.
+float Interactions::deepestSliceMm() const
+{
+    return std::min(MAX_DEPTH_MM, mmOfDepthCode(INT_FORMAT_BITS, depthUnitMm(data->dim, data->space)));
+}
+
+// A coder of the DEPTH channel of the 3D canvas's control volume, kept to the
+// painted area of the stroke's view once a stroke has been painted.
+DepthCoder Interactions::depthCoder()
+{
+    ControlVolume* controlVolume = controlVolumeOf3D();
+    DepthCoder coder(controlVolume ? data->controlVolume : nullptr, controlVolume ? controlVolume->getVoxelCount() : 0,
+                     data->dim, data->space, depthUnitMm(data->dim, data->space));
+    if (hasStrokeView && interGrid) {
+        strokeMapping.reset(new MapMmToWindowPixel(strokeModelview, strokeProjection, strokeViewport, data->extents,
+                                                   data->dim, data->space));
+        coder.clipTo(interGrid, static_cast<int>(windowSize[0]), static_cast<int>(windowSize[1]),
+                     strokeMapping.get());
+    }
+    return coder;
+}
+
+// Sets the gauge, and lets it repaint at the start, at the end and when it
+// last did so a while ago. Only events of the user interface's own (paints,
+// sizes) are handled: input waits until the command returns, so nothing the
+// user does reaches the program while it slices.
+void Interactions::showProgress(int percent)
+{
+    if (!progress_bar)
+        return;
+    if (percent == 0)
+        progress_bar->SetRange(100);
+    if (progress_bar->GetValue() != percent)
+        progress_bar->SetValue(percent);
+    const auto now = std::chrono::steady_clock::now();
+    if (percent != 0 && percent != 100 && now - lastProgressPaint < PROGRESS_PAINT_INTERVAL)
+        return;
+    lastProgressPaint = now;
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+        loop->YieldFor(wxEVT_CATEGORY_UI);
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <iostream>
 
+#include <wx/msgdlg.h>
 #include <wx/pen.h>
 
 #include "orvoControlVolume.h"
@@ -56,6 +57,13 @@ void Interactions::ResetInteractionsBuffers()
 
     releaseMesh();
     mesh = new Mesh();
+    slice_depth = 0.f;
+    vertexDepths.clear();
+    deepestCode = 0;
+    surfaceStatus = SURFACE_NONE;
+    hasStrokeView = false;
+    samplePicks.clear();
+    samplePicked.clear();
 }
 
 // The image texture is sent again from the record the 3D canvas was built
@@ -133,8 +141,9 @@ void Interactions::paintingMouseMoved(wxMouseEvent& e)
 
 // Ends the stroke and with it the painting mode: the image texture goes up
 // again, the painted area becomes the surface mesh, and the views repaint,
-// which removes the trail. A release without an open stroke (its press was
-// elsewhere) changes nothing.
+// which removes the trail. When there is no surface to slice, a box says why
+// and what to do. A release without an open stroke (its press was elsewhere)
+// changes nothing.
 void Interactions::paintingMouseUp(wxMouseEvent&)
 {
     if (!dc)
@@ -153,6 +162,12 @@ void Interactions::paintingMouseUp(wxMouseEvent&)
     delete dc;
     dc = nullptr;
     RefreshCanvas(VOLUME3D);
+    const bool built = surfaceStatus == SURFACE_BUILT;
+    if (!built)
+        wxMessageBox(surfaceProblem(), _("Curvilinear reformatting"), wxOK | wxICON_INFORMATION,
+                     canvas3D ? wxGetTopLevelParent(canvas3D) : nullptr);
+    if (surfaceHandler)
+        surfaceHandler(built);
 }
 
 // ---------------------------------------------------------------------------

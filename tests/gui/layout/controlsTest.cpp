@@ -435,7 +435,7 @@ TEST_P(DigitsTest, LongestValueFits)
 
 INSTANTIATE_TEST_SUITE_P(Layout, DigitsTest,
                          ::testing::Values(DigitsCase{"m_textBrushSize", 1},
-                                           DigitsCase{"m_textCurvilinearReformattingDepth", 2},
+                                           DigitsCase{"m_textCurvilinearReformattingDepth", 5},
                                            DigitsCase{"txt_tfX", 5}, DigitsCase{"txt_tfY", 5},
                                            DigitsCase{"m_textCtrlTransversalCurrentSlice", 3},
                                            DigitsCase{"m_textCtrlTransversalTotalSlices", 3},

@@ -125,7 +125,8 @@ TEST_F(Markers, LineMarksEveryVoxelBetweenItsEnds)
 }
 
 // The brush slider redraws the markers at once with the new box: 9 mm gives
-// 9 x 9 x 6 voxels, 1 mm is thinner than a slice and marks nothing.
+// 9 x 9 x 6 voxels, 1 mm (thinner than a slice) still marks the voxel the
+// point lies in.
 TEST_F(Markers, BrushChangeRedrawsTheMarkers)
 {
     cv->setTreePoint(cv->addPOR(), point3DAt(0.5f, 0.5f, 0.5f));
@@ -133,7 +134,7 @@ TEST_F(Markers, BrushChangeRedrawsTheMarkers)
     struct Step {
         int brushMm;
         size_t voxels;
-    } steps[] = {{9, 9 * 9 * 6}, {1, 0}, {3, BOX}};
+    } steps[] = {{9, 9 * 9 * 6}, {1, 1}, {3, BOX}};
     for (const Step& s : steps) {
         wxScrollEvent changed(wxEVT_SCROLL_CHANGED, wxID_BrushSize, s.brushMm);
         changed.SetEventObject(window->brushSlider());

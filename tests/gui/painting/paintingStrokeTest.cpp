@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
 
 #include "guiSupport.h"
 #include "paintingProbe.h"
@@ -156,9 +158,13 @@ TEST_P(Strokes, MarkExactlyThePickedPixels)
             << "the crosshair follows the brush, plane " << plane;
     }
 
-    sendMouse(canvas3D(), wxEVT_RIGHT_UP, points.back().first, points.back().second, synthetic::NO_BUTTON);
+    // A stroke that leaves nothing to slice says so in a box.
+    wxTEST_DIALOG(sendMouse(canvas3D(), wxEVT_RIGHT_UP, points.back().first, points.back().second, synthetic::NO_BUTTON),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
     EXPECT_EQ(view()->getInteractionMode(), NONE) << "one stroke ends painting";
-    EXPECT_FALSE(window->control("Paint")->IsEnabled()) << "painting again needs the reformatting reset";
+    // Painting again needs the reformatting reset, unless the stroke left no
+    // surface to slice.
+    EXPECT_EQ(window->control("Paint")->IsEnabled(), view()->getSurfaceStatus() != Interactions::SURFACE_BUILT);
 }
 
 const StrokeCase strokeCases[] = {
@@ -222,7 +228,9 @@ TEST_P(MotionRepaints, OnlyWhereTheModeAsks)
     }
     pumpEvents(100);
     EXPECT_EQ(paints.count > 0, c.repaints) << paints.count << " paints";
-    sendMouse(canvas3D(), wxEVT_RIGHT_UP, x + 36, y + 12, synthetic::NO_BUTTON);
+    // A stroke that leaves nothing to slice says so in a box.
+    wxTEST_DIALOG(sendMouse(canvas3D(), wxEVT_RIGHT_UP, x + 36, y + 12, synthetic::NO_BUTTON),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
 }
 
 const RepaintCase repaintCases[] = {
@@ -267,14 +275,24 @@ TEST_F(Painting, TrailShowsUntilTheRelease)
     EXPECT_GT(cyanDuring, (x1 - x0) * 9 / 10);
 
     PaintCounter paints(canvas3D());
-    sendMouse(canvas3D(), wxEVT_RIGHT_UP, x1, y, synthetic::NO_BUTTON);
+    // A stroke that leaves nothing to slice says so in a box.
+    wxTEST_DIALOG(sendMouse(canvas3D(), wxEVT_RIGHT_UP, x1, y, synthetic::NO_BUTTON),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
     ASSERT_TRUE(waitUntil([&] { return paints.count > 0; }));
     pumpEvents(100);
+    // The marks of the surface built under the line show in cyan too, so the
+    // view after the release must be what a fresh frame draws: the trail,
+    // drawn over the last frame, would not be in it.
     const Frame after = screenOf(canvas3D());
-    int cyanAfter = 0;
+    canvas3D()->Refresh(false);
+    canvas3D()->Update();
+    pumpEvents(100);
+    const Frame fresh = screenOf(canvas3D());
+    int trailLeft = 0;
     for (int x = x0 + 2; x < x1 - 2; ++x)
-        cyanAfter += isCyan(after, x, y);
-    EXPECT_EQ(cyanAfter, 0);
+        for (int dy = -4; dy <= 4; dy += 4)
+            trailLeft += isCyan(after, x, y + dy) && !isCyan(fresh, x, y + dy);
+    EXPECT_EQ(trailLeft, 0);
     window->command(wxID_CurvilinearReformattingReset);
 }
 
@@ -337,7 +355,9 @@ TEST_F(Painting, GridFollowsAViewResizedBeforeTheStroke)
     EXPECT_EQ(int(w), width());
     EXPECT_EQ(int(h), height());
     EXPECT_EQ(gridPixels(), (std::set<Pixel>{{x, y}}));
-    sendMouse(canvas3D(), wxEVT_RIGHT_UP, x, y, synthetic::NO_BUTTON);
+    // A stroke that leaves nothing to slice says so in a box.
+    wxTEST_DIALOG(sendMouse(canvas3D(), wxEVT_RIGHT_UP, x, y, synthetic::NO_BUTTON),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
     window->command(wxID_CurvilinearReformattingReset);
     window->SetSize(frameSize);
     pumpEvents(200);

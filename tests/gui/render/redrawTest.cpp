@@ -72,10 +72,8 @@ protected:
                 EXPECT_EQ(paints[v], 0) << names[v] << " view was redrawn";
         }
     }
-    static wxGLVolumeRender* view3D() { return window->canvas(VOLUME3D); }
     static wxPoint centre3D() { return wxPoint(view3D()->GetClientSize().x / 2, view3D()->GetClientSize().y / 2); }
 
-    static inline ViewsProbe* window = nullptr;
     static inline int paints[4] = {0, 0, 0, 0};
 };
 

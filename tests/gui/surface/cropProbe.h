@@ -4,9 +4,13 @@
 #ifndef ORVO_TEST_CROP_PROBE_H
 #define ORVO_TEST_CROP_PROBE_H
 
+#include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <wx/gauge.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
 
 #include "syntheticEvents.h"
 #include "viewsProbe.h"
@@ -32,6 +36,27 @@ public:
 };
 
 using synthetic::circlePoints;
+
+// The box of curvilinear reformatting that says why there is nothing to slice
+// (caption "Curvilinear reformatting", OK only), its text holding `words`;
+// answered with OK.
+class ExpectReformatBox : public wxExpectModalBase<wxMessageDialog, ExpectReformatBox> {
+public:
+    explicit ExpectReformatBox(const std::string& words) : words(words) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* box) const override
+    {
+        EXPECT_EQ(box->GetCaption().utf8_string(), "Curvilinear reformatting");
+        EXPECT_NE(box->GetMessage().utf8_string().find(words), std::string::npos) << box->GetMessage();
+        EXPECT_TRUE(box->GetMessageDialogStyle() & wxOK);
+        EXPECT_FALSE(box->GetMessageDialogStyle() & (wxCANCEL | wxYES_NO));
+        return wxID_OK;
+    }
+
+private:
+    std::string words;
+};
 
 // Number of voxels whose byte in `channel` is `value` / is not 0.
 size_t countMarks(const DCMDataType* data, int channel, UINT8 value);

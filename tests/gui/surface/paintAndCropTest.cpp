@@ -1,14 +1,15 @@
 // Curvilinear reformatting end to end on an imported head phantom: a
 // right-button ring over the 3D view, the surface built under it, Crop and its
-// depth codes, the Depth slider cutting the view, Reset, and the commands'
+// depth codes in millimetres, the Depth slider and its field cutting the
+// view, Reset, the boxes when there is nothing to slice, and the commands'
 // controls.
 //
 // The phantom is 96^3 voxels of 1 mm with thin layers in front (scalp 1.4,
 // skull 1.4 voxels along z) and room in front of the head for the surface to
 // be pushed out. At the identity rotation the 3D view looks down -z: window x
 // is texture x, window y runs against texture y, and the face seen is the
-// scalp's largest z. One displace_offset step is 3 / 288 = 1/96 texture units,
-// one voxel along z.
+// scalp's largest z. The depth codes' unit is the mean side, 96 mm: one code
+// is 96 / 255 = 0.38 mm.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -19,6 +20,7 @@
 #include "cropProbe.h"
 #include "guiSupport.h"
 #include "orvoControlVolume.h"
+#include "orvoReformat.h"
 #include "surfaceSupport.h"
 #include "syntheticDicom.h"
 #include "testData.h"
@@ -28,47 +30,25 @@ namespace {
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-const unsigned N = 96;                      // voxels per axis
-const float STEP = 3.f / (3 * N);           // displace_offset, texture units
+const unsigned N = 96;                      // voxels per axis, 1 mm each
+const float UNIT_MM = 96.f;                 // depthUnitMm of the phantom
 const int RING_RADIUS = 100;                // pixels
 const double ORTHO_WIDTH = 1.2;             // model units across the 3D view
 // Picked surface points lie within this many voxels of the ideal ellipsoid
 // (the ray turns opaque inside the first voxel, and voxels are steps).
 const double SURFACE_TOLERANCE_VOXELS = 2;
-// Depth codes near the disc centre: the step that coded a voxel, against the
-// voxel's depth below the scalp front, in steps (one voxel each). Step k's
-// surface lies k - 10 voxels deep (give or take the pick's voxel); its samples
-// are truncated to voxels (up to one deeper) and stamped one voxel either
-// side. Deeper steps overwrite shallower ones, so most voxels carry the code
-// of a step that lay up to two voxels below them, while the last step's layer
-// reaches up to three voxels below that step's surface; where the pick put
-// the surface adds its own share, which depends on the view's pixel grid.
 const double PICK_TOLERANCE_VOXELS = 0.75;
-const double CODE_DEPTH_LAG_STEPS = 0.5;
-const double CODE_DEPTH_TOLERANCE_STEPS = 3 + PICK_TOLERANCE_VOXELS;
+// A voxel's code against its depth below the scalp front (mm), near the
+// disc's centre where the surface faces the viewer: the pick's share, the
+// half voxel the surface may be into a voxel when it first reaches it, a code.
+const double CODE_DEPTH_TOLERANCE_MM = PICK_TOLERANCE_VOXELS + 0.5 + 1.0;
 const double CENTRAL_RADIUS_VOXELS = 8;
-// Coded voxels may reach this far beyond the disc's footprint, in voxels. In
-// front of the head: the surface starts 10 steps out along normals slanted up
-// to about 30 degrees near the ring, plus the brush box. Inside the head the
-// surface only narrows as it goes in: the brush box and a voxel of rounding,
-// plus the pick's share at the ring's edge, which moves with the view's pixel
-// grid (and so with the window's size).
-const double FOOTPRINT_MARGIN_VOXELS = 2 * INITIAL_DISPLACE * 0.5 + 2;
-const double TISSUE_FOOTPRINT_MARGIN_VOXELS = 2 + PICK_TOLERANCE_VOXELS;
-
-// Slicing steps until the depth passes MAX_DEPTH, and the code of the last.
-int slicingSteps()
-{
-    int steps = 0;
-    for (float depth = 0.f; depth < MAX_DEPTH; depth += STEP)
-        ++steps;
-    return steps;
-}
-
-UINT8 codeOf(float depth)
-{
-    return static_cast<UINT8>(std::lround(depth * 255.f) % 256);
-}
+// Columns checked for gaps reach this deep below the front (mm).
+const double SOLID_DEPTH_MM = 30;
+// Down a column a code may fall by this much (mm) from the one above: where
+// relaxation fills a pit, that part of the surface rises back through voxels
+// it had not reached yet, a little shallower than its neighbours.
+const double CODE_REVERSAL_MM = 1.0;
 
 class PaintAndCrop : public ::testing::Test {
 protected:
@@ -134,15 +114,25 @@ protected:
     {
         window->command(wxID_CurvilinearReformattingPaint);
         waitForPicking();
+        CaptureStdout();
         window->rightStroke(circlePoints(centreX(), centreY(), RING_RADIUS));
+        GetCapturedStdout();
         pumpEvents(50);
     }
     static void paintAndCrop()
     {
         paintRing();
+        ASSERT_EQ(view()->getSurfaceStatus(), Interactions::SURFACE_BUILT);
         CaptureStdout();
         window->command(wxID_CurvilinearReformattingCrop);
         GetCapturedStdout();
+    }
+    // Moves the Depth slider to the code of `mm`.
+    static int moveDepthTo(float mm)
+    {
+        const int code = depthCodeOfMm(mm, UNIT_MM);
+        window->moveDepthSlider(code);
+        return code;
     }
 
     // Radius of texture point p on the scalp ellipsoid (1 on its surface).
@@ -190,6 +180,7 @@ TEST_F(PaintAndCrop, RingStrokeFillsADiscAndBuildsTheSurfaceUnderIt)
 {
     paintRing();
     EXPECT_EQ(view()->getInteractionMode(), NONE) << "one stroke ends the painting mode";
+    EXPECT_EQ(view()->getSurfaceStatus(), Interactions::SURFACE_BUILT);
 
     unsigned W = 0, H = 0;
     view()->getPaintingGridSize(&W, &H);
@@ -207,25 +198,24 @@ TEST_F(PaintAndCrop, RingStrokeFillsADiscAndBuildsTheSurfaceUnderIt)
     EXPECT_EQ(holes, 0);
     EXPECT_EQ(spills, 0);
 
+    // The vertices lie on the scalp, pushed out INITIAL_DISPLACE steps of half
+    // a voxel along their normals, which face the viewer.
+    const float pushOut = INITIAL_DISPLACE * 0.5f / N;  // texture units
     const std::vector<Point3D*> points = meshPoints(view()->getMesh());
     ASSERT_GT(points.size(), static_cast<size_t>(MIN_VERTICES));
     EXPECT_FALSE(meshFaces(view()->getMesh()).empty());
     for (const Point3D* p : points) {
-        const float surface[3] = {p->vx - INITIAL_DISPLACE * STEP * p->nx, p->vy - INITIAL_DISPLACE * STEP * p->ny,
-                                  p->vz - INITIAL_DISPLACE * STEP * p->nz};
+        const float surface[3] = {p->vx - pushOut * p->nx, p->vy - pushOut * p->ny, p->vz - pushOut * p->nz};
         const float position[3] = {p->vx, p->vy, p->vz};
         EXPECT_NEAR(scalpRadius(surface), 1.0, SURFACE_TOLERANCE_VOXELS / phantom.scalpRadii[2])
             << "vertex at voxel " << p->x << " " << p->y << " " << p->z << " is not on the scalp";
         EXPECT_GT(scalpRadius(position), scalpRadius(surface)) << "not pushed out";
         EXPECT_NEAR(std::hypot(p->nx, p->ny, p->nz), 1.0, 1e-4);
         EXPECT_GT(p->nz, 0.5f) << "normal away from the viewer";
-        EXPECT_LE(fromDiscCentre(p->vx * N - 0.5, p->vy * N - 0.5), ringRadiusVoxels() + INITIAL_DISPLACE)
-            << "vertex outside the disc";
-        EXPECT_EQ(markAt(data(), static_cast<unsigned>(p->vx * N), static_cast<unsigned>(p->vy * N),
-                         static_cast<unsigned>(p->vz * N), MARKUP),
-                  TAG002);
+        EXPECT_LE(fromDiscCentre(p->vx * N - 0.5, p->vy * N - 0.5), ringRadiusVoxels() + 4)
+            << "vertex beyond the samples next to the disc";
     }
-    // The marks are the vertices' 3 mm boxes and nothing else.
+    // The marks are 3 mm boxes around vertices on the painted disc.
     for (unsigned z = 0; z < N; ++z)
         for (unsigned y = 0; y < N; ++y)
             for (unsigned x = 0; x < N; ++x) {
@@ -236,7 +226,9 @@ TEST_F(PaintAndCrop, RingStrokeFillsADiscAndBuildsTheSurfaceUnderIt)
                            std::abs(int(z) - int(p->vz * N)) <= 1;
                 });
                 EXPECT_TRUE(nearVertex) << "mark at " << x << " " << y << " " << z;
+                EXPECT_LE(fromDiscCentre(x, y), ringRadiusVoxels() + 1.5 + INITIAL_DISPLACE * 0.5) << "mark off the disc";
             }
+    EXPECT_GT(countMarks(data(), MARKUP, TAG002), 0u);
     EXPECT_EQ(countNonZeroMarks(data(), DEPTH), 0u);
 }
 
@@ -244,46 +236,51 @@ TEST_F(PaintAndCrop, RingStrokeFillsADiscAndBuildsTheSurfaceUnderIt)
 // Crop
 // ---------------------------------------------------------------------------
 
-TEST_F(PaintAndCrop, CropCodesTheDepthsBelowThePaintedAreaOnly)
+// Under the disc every column is coded without a gap from the scalp down to
+// SOLID_DEPTH_MM, each voxel with about its depth below the scalp in
+// millimetres (the surface faces the viewer there); nothing is coded outside
+// the disc, and the codes reach MAX_DEPTH_MM.
+TEST_F(PaintAndCrop, CropCodesASolidWindowUnderThePaintedAreaOnly)
 {
     paintAndCrop();
     EXPECT_EQ(countMarks(data(), MARKUP, TAG002), 0u) << "the surface marks go";
     EXPECT_EQ(view()->getInteractionMode(), NONE);
-    EXPECT_GT(countNonZeroMarks(data(), DEPTH), 0u);
 
-    const int steps = slicingSteps();
     UINT8 deepest = 0;
     double worst = 0;
+    int gaps = 0, columns = 0;
     for (unsigned y = 0; y < N; ++y)
         for (unsigned x = 0; x < N; ++x) {
-            const bool central = fromDiscCentre(x, y) <= CENTRAL_RADIUS_VOXELS;
-            UINT8 above = 0;
-            for (int z = N - 1; z >= 0; --z) {
+            for (unsigned z = 0; z < N; ++z) {
                 const UINT8 code = markAt(data(), x, y, z, DEPTH);
-                if (code == 0)
-                    continue;
                 deepest = std::max(deepest, code);
-                const bool tissue = synthetic::headPhantomValue(phantom, x, y, z) != phantom.background;
-                ASSERT_LE(fromDiscCentre(x, y),
-                          ringRadiusVoxels() + (tissue ? TISSUE_FOOTPRINT_MARGIN_VOXELS : FOOTPRINT_MARGIN_VOXELS))
-                    << "code " << int(code) << " outside the painted area at " << x << " " << y << " " << z;
-                if (!central)
-                    continue;
-                // The step that wrote the code, against the voxel's depth below
-                // the front: steps 1..10 bring the surface back from its 10-step
-                // push, so step k reaches k - 10 voxels deep.
-                const double step = code / (255.0 * STEP);
-                const double depth = scalpFront(x, y) - z;
-                worst = std::max(worst, std::abs(step - 2 * INITIAL_DISPLACE - depth + CODE_DEPTH_LAG_STEPS));
-                EXPECT_GE(code, above) << "shallower code below a deeper one at " << x << " " << y << " " << z;
+                if (code) {
+                    ASSERT_LE(fromDiscCentre(x, y), ringRadiusVoxels() + 1)
+                        << "code " << int(code) << " outside the painted area at " << x << " " << y << " " << z;
+                }
+            }
+            if (fromDiscCentre(x, y) > CENTRAL_RADIUS_VOXELS)
+                continue;
+            ++columns;
+            const double front = scalpFront(x + 0.5, y + 0.5);
+            UINT8 above = 0;
+            for (int z = static_cast<int>(front) - 1; z >= static_cast<int>(front - SOLID_DEPTH_MM); --z) {
+                const UINT8 code = markAt(data(), x, y, static_cast<unsigned>(z), DEPTH);
+                gaps += code == 0;
+                const double depth = front - (z + 0.5);
+                worst = std::max(worst, std::abs(mmOfDepthCode(code, UNIT_MM) - depth));
+                EXPECT_GE(mmOfDepthCode(code, UNIT_MM), mmOfDepthCode(above, UNIT_MM) - CODE_REVERSAL_MM)
+                    << "shallower code below a deeper one at " << x << " " << y << " " << z;
                 above = code;
             }
         }
-    EXPECT_LE(worst, CODE_DEPTH_TOLERANCE_STEPS) << "code and depth disagree";
-    EXPECT_EQ(deepest, codeOf(steps * STEP)) << "the last of " << steps << " steps";
+    EXPECT_GT(columns, 100);
+    EXPECT_EQ(gaps, 0) << "uncoded voxels between the scalp and " << SOLID_DEPTH_MM << " mm";
+    EXPECT_LE(worst, CODE_DEPTH_TOLERANCE_MM) << "code and depth disagree (mm)";
+    EXPECT_NEAR(mmOfDepthCode(deepest, UNIT_MM), MAX_DEPTH_MM, 1.0);
 }
 
-TEST_F(PaintAndCrop, CropLeavesTheDepthControlsOnAndThePaintAndCropButtonsOff)
+TEST_F(PaintAndCrop, CropSetsTheDepthControlsToTheSlicedRange)
 {
     paintAndCrop();
     EXPECT_TRUE(window->resetButton()->IsEnabled());
@@ -294,52 +291,106 @@ TEST_F(PaintAndCrop, CropLeavesTheDepthControlsOnAndThePaintAndCropButtonsOff)
     EXPECT_TRUE(window->depthField()->IsEnabled());
     EXPECT_FALSE(window->gaugeDialog()->IsShown());
     EXPECT_EQ(window->gauge()->GetRange(), 100);
-    // The gauge shows the depth before the last step, as a percentage of MAX_DEPTH.
-    EXPECT_EQ(window->gauge()->GetValue(), static_cast<int>((slicingSteps() - 1) * STEP * 100 / MAX_DEPTH));
+    EXPECT_EQ(window->gauge()->GetValue(), 100);
+    // The slider spans the codes written, starting with nothing cut.
+    EXPECT_EQ(window->depthSlider()->GetMin(), 0);
+    EXPECT_EQ(window->depthSlider()->GetMax(), depthCodeOfMm(MAX_DEPTH_MM, UNIT_MM));
+    EXPECT_EQ(window->depthSlider()->GetValue(), 0);
+    EXPECT_EQ(window->depthField()->GetValue(), "0.0");
+    EXPECT_EQ(Interactions::floatParams.depth_slicing, 0.f);
 }
 
-TEST_F(PaintAndCrop, CropWithoutSurfaceSaysSoAndWritesNothing)
+// Crop before a stroke: a box says so, nothing is written or taken away, and
+// Paint and Crop stay on.
+TEST_F(PaintAndCrop, CropWithoutSurfaceSaysSoInABox)
+{
+    marks()->setTag(10, 10, 10, MARKUP, TAG002);
+    window->command(wxID_CurvilinearReformattingPaint);
+    wxTEST_DIALOG(window->command(wxID_CurvilinearReformattingCrop), ExpectReformatBox("Press Paint"));
+    EXPECT_EQ(countNonZeroMarks(data(), DEPTH), 0u);
+    EXPECT_GT(countMarks(data(), MARKUP, TAG002), 0u) << "the marks stay";
+    EXPECT_TRUE(window->cropButton()->IsEnabled());
+    EXPECT_TRUE(window->paintButton()->IsEnabled());
+    EXPECT_FALSE(window->depthSlider()->IsEnabled());
+}
+
+// A stroke over the background: a box at its end says why, Paint is on again,
+// and a new stroke over the head then builds the surface.
+TEST_F(PaintAndCrop, StrokeOverBackgroundSaysSoAndPaintingGoesOn)
 {
     window->command(wxID_CurvilinearReformattingPaint);
-    CaptureStdout();
-    window->command(wxID_CurvilinearReformattingCrop);
-    EXPECT_EQ(GetCapturedStdout(), "Reference samples should be selected first\n");
-    EXPECT_EQ(countNonZeroMarks(data(), DEPTH), 0u);
-    EXPECT_FALSE(window->cropButton()->IsEnabled());
+    waitForPicking();
     EXPECT_FALSE(window->paintButton()->IsEnabled());
-    EXPECT_TRUE(window->resetButton()->IsEnabled());
-    EXPECT_TRUE(window->depthSlider()->IsEnabled());
+    CaptureStdout();
+    wxTEST_DIALOG(window->rightStroke(circlePoints(20, 20, 12)), ExpectReformatBox("only background"));
+    GetCapturedStdout();
+    EXPECT_EQ(view()->getSurfaceStatus(), Interactions::SURFACE_NO_PICKS);
+    EXPECT_TRUE(window->paintButton()->IsEnabled());
+    EXPECT_TRUE(window->cropButton()->IsEnabled());
+    wxTEST_DIALOG(window->command(wxID_CurvilinearReformattingCrop), ExpectReformatBox("only background"));
+    EXPECT_EQ(countNonZeroMarks(data(), DEPTH), 0u);
+    paintAndCrop();
+    EXPECT_GT(countNonZeroMarks(data(), DEPTH), 0u);
+}
+
+// A ring too small to hold more than MIN_VERTICES samples of the surface.
+TEST_F(PaintAndCrop, TinyRingSaysSo)
+{
+    window->command(wxID_CurvilinearReformattingPaint);
+    waitForPicking();
+    CaptureStdout();
+    std::vector<wxPoint> dot = {wxPoint(centreX(), centreY()), wxPoint(centreX() + 1, centreY())};
+    wxTEST_DIALOG(window->rightStroke(dot), ExpectReformatBox("Too few points"));
+    GetCapturedStdout();
+    EXPECT_EQ(view()->getSurfaceStatus(), Interactions::SURFACE_TOO_FEW_VERTICES);
+    EXPECT_TRUE(window->paintButton()->IsEnabled());
 }
 
 // ---------------------------------------------------------------------------
 // The Depth slider and the cut in the 3D view
 // ---------------------------------------------------------------------------
 
-// At the slider's first position the cut stays above the head; in the middle
-// it opens a window through scalp and skull onto the brain under the painted
-// area, while the rest of the head is untouched.
+// At the slider's first position nothing is cut; at 5 mm the cut opens a
+// window through scalp and skull onto the brain under the painted area: every
+// pixel of the inner disc now sees at least 5 mm deeper, while the rest of the
+// head is untouched.
 TEST_F(PaintAndCrop, DepthSliderOpensAWindowOntoTheBrainUnderThePaintOnly)
 {
     const int outsideX = centreX() + RING_RADIUS + 20;  // on the scalp, beyond the ring
-    float centreBefore[3], outsideBefore[3];
-    ASSERT_TRUE(pick(centreX(), centreY(), centreBefore));
+    std::vector<wxPoint> inner;
+    for (int dy = -60; dy <= 60; dy += 20)
+        for (int dx = -60; dx <= 60; dx += 20)
+            if (std::hypot(dx, dy) <= 60)
+                inner.push_back(wxPoint(centreX() + dx, centreY() + dy));
+    std::vector<float> before;
+    for (const wxPoint& q : inner) {
+        float p[3];
+        ASSERT_TRUE(pick(q.x, q.y, p));
+        before.push_back(p[2] * N);
+    }
+    float outsideBefore[3];
     ASSERT_TRUE(pick(outsideX, centreY(), outsideBefore));
     paintAndCrop();
 
     float p[3];
     window->moveDepthSlider(0);
     ASSERT_TRUE(pick(centreX(), centreY(), p));
-    EXPECT_NEAR(p[2] * N, centreBefore[2] * N, PICK_TOLERANCE_VOXELS) << "slider 0 cuts nothing of the head";
+    EXPECT_NEAR(p[2] * N, before[inner.size() / 2], PICK_TOLERANCE_VOXELS) << "slider 0 cuts nothing of the head";
 
-    window->moveDepthSlider(49);
+    const float depth = 5.f;
+    moveDepthTo(depth);
     const Frame cut = grabFrame(window->canvas(VOLUME3D));
-    saveFrames(makeScratchDir("paint-and-crop-frames") + "/depth49.png", {cut});
+    saveFrames(makeScratchDir("paint-and-crop-frames") + "/depth5mm.png", {cut});
+    for (size_t i = 0; i < inner.size(); ++i) {
+        ASSERT_TRUE(pick(inner[i].x, inner[i].y, p));
+        EXPECT_LE(p[2] * N, before[i] - depth + CODE_DEPTH_TOLERANCE_MM)
+            << "pixel " << inner[i].x << " " << inner[i].y << " is not cut 5 mm deep";
+    }
     ASSERT_TRUE(pick(centreX(), centreY(), p));
     const unsigned x = static_cast<unsigned>(p[0] * N), y = static_cast<unsigned>(p[1] * N);
     const unsigned z = static_cast<unsigned>(p[2] * N);
     EXPECT_EQ(synthetic::headPhantomValue(phantom, x, y, z - 1), phantom.brain)
         << "the cut shows voxel " << x << " " << y << " " << z;
-    EXPECT_LT(p[2] * N, centreBefore[2] * N - 2);
     ASSERT_TRUE(pick(outsideX, centreY(), p));
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(p[i] * N, outsideBefore[i] * N, PICK_TOLERANCE_VOXELS) << "axis " << i << " outside the paint";
@@ -347,25 +398,26 @@ TEST_F(PaintAndCrop, DepthSliderOpensAWindowOntoTheBrainUnderThePaintOnly)
 
 struct SliderCase {
     const char* name;
-    int position;
-    float uniform;
+    int position;      // depth code
+    const char* text;  // millimetres, one decimal
 };
 
 class DepthSlider : public PaintAndCrop, public ::testing::WithParamInterface<SliderCase> {};
 
-TEST_P(DepthSlider, SetsTheUniformTheFieldAndTheSlider)
+TEST_P(DepthSlider, SetsTheCutAndShowsItsDepthInMillimetres)
 {
     paintAndCrop();
     window->moveDepthSlider(GetParam().position);
-    EXPECT_NEAR(Interactions::floatParams.depth_slicing, GetParam().uniform, 1e-6);
-    EXPECT_EQ(window->depthField()->GetValue(), wxString::Format("%i", GetParam().position));
+    EXPECT_FLOAT_EQ(Interactions::floatParams.depth_slicing, depthUniformOfCode(GetParam().position));
+    EXPECT_EQ(window->depthField()->GetValue(), GetParam().text);
     EXPECT_EQ(window->depthSlider()->GetValue(), GetParam().position);
 }
 
+// One code is 96 / 255 mm.
 const SliderCase sliderCases[] = {
-    {"First", 0, 0.3f * 10 / 99},
-    {"Middle", 49, 0.3f * 59 / 99},
-    {"Last", 99, 0.3f * 109 / 99},
+    {"First", 0, "0.0"},
+    {"TenMillimetres", 27, "10.2"},
+    {"Last", 106, "39.9"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Positions, DepthSlider, ::testing::ValuesIn(sliderCases),
@@ -379,8 +431,9 @@ struct FieldCase {
 
 class DepthField : public PaintAndCrop, public ::testing::WithParamInterface<FieldCase> {};
 
-// Typing into the field moves the slider only: the uniform waits for the slider.
-TEST_P(DepthField, SetsTheSliderToItsNumber)
+// Millimetres typed into the field move the slider to the nearest code, and
+// nothing else: the cut waits for the slider.
+TEST_P(DepthField, SetsTheSliderToTheDepthsCode)
 {
     paintAndCrop();
     window->moveDepthSlider(20);
@@ -391,9 +444,10 @@ TEST_P(DepthField, SetsTheSliderToItsNumber)
 }
 
 const FieldCase fieldCases[] = {
-    {"Number", "37", 37},
+    {"Millimetres", "10.2", 27},
+    {"WholeMillimetres", "28", 74},
     {"NoNumber", "ab", 0},
-    {"LeadingDigits", "7x", 7},
+    {"DeeperThanSlicedStopsAtTheEnd", "250", 106},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, DepthField, ::testing::ValuesIn(fieldCases),
@@ -420,7 +474,7 @@ TEST_F(PaintAndCrop, ResetDiscardsSurfaceAndDepthsAndEnablesPaint)
     float before[3];
     ASSERT_TRUE(pick(centreX(), centreY(), before));
     paintAndCrop();
-    window->moveDepthSlider(60);
+    moveDepthTo(20.f);
     window->command(wxID_CurvilinearReformattingReset);
 
     EXPECT_EQ(countNonZeroMarks(data(), DEPTH), 0u);
@@ -442,7 +496,7 @@ TEST_F(PaintAndCrop, ResetDiscardsSurfaceAndDepthsAndEnablesPaint)
     EXPECT_FALSE(window->depthSlider()->IsEnabled());
     EXPECT_FALSE(window->depthField()->IsEnabled());
     EXPECT_EQ(window->depthSlider()->GetValue(), 0);
-    EXPECT_EQ(window->depthField()->GetValue(), "0");
+    EXPECT_EQ(window->depthField()->GetValue(), "0.0");
 
     float after[3];
     ASSERT_TRUE(pick(centreX(), centreY(), after));
@@ -453,16 +507,9 @@ TEST_F(PaintAndCrop, ResetDiscardsSurfaceAndDepthsAndEnablesPaint)
 // Depth codes of single triangles and hand-made surfaces
 // ---------------------------------------------------------------------------
 
-struct CodeCase {
-    const char* name;
-    float depth;
-    UINT8 code;
-};
-
-class DepthCode : public PaintAndCrop, public ::testing::WithParamInterface<CodeCase> {};
-
-// round(255 * depth), halves away from zero, modulo 256.
-TEST_P(DepthCode, TriangleVoxelsGetTheCodeOfTheDepth)
+// The voxels of a triangle get the code of the depth in millimetres (unit-
+// tested with depthCodeOfMm); the voxels beyond its hypotenuse get nothing.
+TEST_F(PaintAndCrop, TriangleVoxelsGetTheCodeOfTheDepth)
 {
     Point3D a, b, c;
     const float corners[3][3] = {{0.25f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.25f, 0.75f, 0.5f}};
@@ -471,42 +518,14 @@ TEST_P(DepthCode, TriangleVoxelsGetTheCodeOfTheDepth)
         p[i]->vx = corners[i][0];
         p[i]->vy = corners[i][1];
         p[i]->vz = corners[i][2];
-        p[i]->x = static_cast<UINT16>(corners[i][0] * N);
-        p[i]->y = static_cast<UINT16>(corners[i][1] * N);
-        p[i]->z = static_cast<UINT16>(corners[i][2] * N);
     }
-    ASSERT_TRUE(view()->voxelize_triangle(0, &a, &b, &c, GetParam().depth));
+    ASSERT_TRUE(view()->voxelize_triangle(0, &a, &b, &c, 10.f));
+    const UINT8 code = depthCodeOfMm(10.f, UNIT_MM);
     const size_t coded = countNonZeroMarks(data(), DEPTH);
     EXPECT_GT(coded, 0u);
-    EXPECT_EQ(countMarks(data(), DEPTH, GetParam().code), GetParam().code ? coded : 0u);
-    EXPECT_EQ(markAt(data(), 30, 52, 48, DEPTH), GetParam().code) << "inside the triangle";
+    EXPECT_EQ(countMarks(data(), DEPTH, code), coded);
+    EXPECT_EQ(markAt(data(), 30, 52, 48, DEPTH), code) << "inside the triangle";
     EXPECT_EQ(markAt(data(), 40, 70, 48, DEPTH), 0) << "beyond its hypotenuse";
-}
-
-const CodeCase codeCases[] = {
-    {"MaxDepthRoundsHalfUp", 0.3f, 77},
-    {"TenthRoundsHalfUp", 0.1f, 26},
-    {"WorkedExampleLastStep", 57 * (3.375f / 632), 78},
-    {"FullScale", 1.f, 255},
-    {"BeyondFullScaleWraps", 1.2f, 50},
-};
-
-INSTANTIATE_TEST_SUITE_P(Codes, DepthCode, ::testing::ValuesIn(codeCases),
-                         [](const ::testing::TestParamInfo<CodeCase>& i) { return std::string(i.param.name); });
-
-TEST_F(PaintAndCrop, TriangleInAPlaneThroughTheOriginWritesNothing)
-{
-    Point3D a, b, c;
-    a.vx = a.vy = a.vz = 0.25f;
-    b.vx = 0.5f, b.vy = 0.25f, b.vz = 0.375f;
-    c.vx = 0.75f, c.vy = 0.5f, c.vz = 0.625f;
-    for (Point3D* p : {&a, &b, &c}) {
-        p->x = static_cast<UINT16>(p->vx * N);
-        p->y = static_cast<UINT16>(p->vy * N);
-        p->z = static_cast<UINT16>(p->vz * N);
-    }
-    EXPECT_FALSE(view()->voxelize_triangle(0, &a, &b, &c, 0.3f));
-    EXPECT_EQ(countNonZeroMarks(data(), DEPTH), 0u);
 }
 
 // A flat strip facing the viewer inside the head, made by hand.
@@ -524,10 +543,10 @@ TEST_F(PaintAndCrop, VoxelizingWithTheFlagSetWritesNothing)
 {
     window->command(wxID_CurvilinearReformattingPaint);
     addStrip(view(), data()->dim, 3, 3, false);
-    view()->voxelizeInterMesh(true, 0.3f);
+    view()->voxelizeInterMesh(true, 10.f);
     EXPECT_EQ(countNonZeroMarks(data(), DEPTH), 0u);
-    view()->voxelizeInterMesh(false, 0.3f);
-    EXPECT_GT(countMarks(data(), DEPTH, 77), 0u);
+    view()->voxelizeInterMesh(false, 10.f);
+    EXPECT_GT(countMarks(data(), DEPTH, depthCodeOfMm(10.f, UNIT_MM)), 0u);
 }
 
 struct VertexCountCase {
@@ -544,7 +563,9 @@ TEST_P(SlicedVertexCount, MoreThanTenVerticesAreSliced)
     addStrip(view(), data()->dim, 2, 5, GetParam().extra);
     ASSERT_EQ(meshVertices(view()->getMesh()).size(), GetParam().extra ? 11u : 10u);
     view()->setInteractionMode(REFORMATTING);
-    EXPECT_TRUE(view()->CurvilinearSlicing(data()->dtype));
+    CaptureStdout();
+    EXPECT_EQ(view()->CurvilinearSlicing(data()->dtype), GetParam().sliced);
+    GetCapturedStdout();
     view()->setInteractionMode(NONE);
     EXPECT_EQ(countNonZeroMarks(data(), DEPTH) > 0, GetParam().sliced);
 }
@@ -587,22 +608,76 @@ TEST_F(PaintAndCrop, EightBitVolumeGetsNoSurfaceButItsMarksAreUploaded)
     view()->getPaintingGridSize(&W, &H);
     Grid grid(static_cast<int>(W), static_cast<int>(H));
     grid.ring(centreX(), centreY(), 60);
+    CaptureStdout();
     EXPECT_TRUE(view()->MakeMeshFromPaintedSamples(DATRAW_UCHAR, W, H, grid.cells.data()));
+    GetCapturedStdout();
     EXPECT_TRUE(meshVertices(view()->getMesh()).empty());
+    EXPECT_EQ(view()->getSurfaceStatus(), Interactions::SURFACE_NOT_16_BIT);
     EXPECT_TRUE(isCyan(grabFrame(window->canvas(VOLUME3D)), centreX(), centreY())) << "marks not uploaded";
 }
 
-// ---------------------------------------------------------------------------
-// The worked example: 256 x 256 x 120 voxels of (0.9375, 0.9375, 1.5) mm
-// ---------------------------------------------------------------------------
-
-class WorkedExample : public ::testing::Test {
+// The phantom imported with 8-bit voxels: the stroke and Crop each say in a
+// box that this volume gets no surface; Paint and Crop stay on.
+class EightBitVolume : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         window = new CropProbe;
         showAndSettle(window, window->editorPanel());
-        const std::string dir = makeScratchDir("worked-example");
+        const std::string dir = makeScratchDir("eight-bit");
+        synthetic::SeriesOptions options = synthetic::headPhantomSeries(synthetic::makeHeadPhantom(64, 64, 48));
+        const auto value = options.value;
+        options.value = [value](unsigned x, unsigned y, unsigned z) { return value(x, y, z) / 16; };
+        options.bitsAllocated = 8;
+        options.bitsStored = 8;
+        options.highBit = 7;
+        ASSERT_EQ(synthetic::writeSliceSeries(dir, options).size(), 48u);
+        ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(dir)));
+        pumpEvents(200);
+    }
+    static void TearDownTestSuite()
+    {
+        window->Destroy();
+        pumpEvents();
+        window = nullptr;
+    }
+    static CropProbe* window;
+};
+
+CropProbe* EightBitVolume::window = nullptr;
+
+TEST_F(EightBitVolume, StrokeAndCropSayThereIsNoSurface)
+{
+    ASSERT_EQ(window->record()->dtype, DATRAW_UCHAR);
+    Interactions* view = window->view();
+    const int cx = view->getViewport(VOLUME3D)[2] / 2, cy = view->getViewport(VOLUME3D)[3] / 2;
+    window->command(wxID_CurvilinearReformattingPaint);
+    ASSERT_TRUE(waitUntil([&] {
+        grabFrame(window->canvas(VOLUME3D));
+        float p[3];
+        return view->getFragment3DPosition(cx, cy, p);
+    }));
+    CaptureStdout();
+    wxTEST_DIALOG(window->rightStroke(circlePoints(cx, cy, 40)), ExpectReformatBox("16-bit"));
+    GetCapturedStdout();
+    EXPECT_TRUE(window->paintButton()->IsEnabled());
+    wxTEST_DIALOG(window->command(wxID_CurvilinearReformattingCrop), ExpectReformatBox("16-bit"));
+    EXPECT_EQ(countNonZeroMarks(window->record(), DEPTH), 0u);
+    EXPECT_TRUE(window->paintButton()->IsEnabled());
+    EXPECT_TRUE(window->cropButton()->IsEnabled());
+}
+
+// ---------------------------------------------------------------------------
+// Thick slices: 256 x 256 x 120 voxels of (0.9375, 0.9375, 1.5) mm
+// ---------------------------------------------------------------------------
+
+class ThickSlices : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        window = new CropProbe;
+        showAndSettle(window, window->editorPanel());
+        const std::string dir = makeScratchDir("thick-slices");
         synthetic::SeriesOptions options;
         options.columns = 256;
         options.rows = 256;
@@ -624,42 +699,38 @@ protected:
     static CropProbe* window;
 };
 
-CropProbe* WorkedExample::window = nullptr;
+CropProbe* ThickSlices::window = nullptr;
 
-// 57 steps of about 0.00534; the deepest layer gets code 78 at the surface's
-// final depth, 52 steps below where it started.
-TEST_F(WorkedExample, FiftySevenStepsEndWithCodeSeventyEight)
+// A flat surface facing +z at 108 mm goes MAX_DEPTH_MM down in millimetres,
+// not in slices: below it every slice of the column is coded, each with the
+// depth of its top face (when the surface first reached it) in millimetres,
+// down to 68 mm.
+TEST_F(ThickSlices, DepthsAreMillimetresAndNoSliceIsSkipped)
 {
     const DCMDataType* data = window->record();
     ASSERT_EQ(data->dim[2], 120u);
     ASSERT_FLOAT_EQ(data->space[2], 1.5f);
+    const float unit = depthUnitMm(data->dim, data->space);  // (240 + 240 + 180) / 3
     window->command(wxID_CurvilinearReformattingPaint);
-    // Depth codes are stamped with the current brush; a surface from a stroke
-    // would have set it to 3 mm with its marks.
-    window->controlVolume()->setBrushSize(3);
     Interactions* view = window->view();
     addGridMesh(view->getMesh(), data->dim, 4, 4, [](int r, int c) {
         return std::array<float, 3>{0.25f + 0.0625f * c, 0.625f - 0.0625f * r, 0.6f};
     });
     view->estimateNormal();
     view->setInteractionMode(REFORMATTING);
+    CaptureStdout();
     ASSERT_TRUE(view->CurvilinearSlicing(data->dtype));
+    GetCapturedStdout();
     view->setInteractionMode(NONE);
-    UINT8 deepest = 0, shallowest = 255;
-    unsigned deepestZ = 0;
-    for (unsigned z = 0; z < 120; ++z) {
-        const UINT8 code = markAt(data, 96, 128, z, DEPTH);
-        if (code && code > deepest) {
-            deepest = code;
-            deepestZ = z;
-        }
-        if (code)
-            shallowest = std::min(shallowest, code);
+    const float surface = 0.6f * 180;  // mm
+    const int top = static_cast<int>(surface / 1.5f) - 1, bottom = static_cast<int>((surface - MAX_DEPTH_MM) / 1.5f) + 1;
+    for (int z = top; z >= bottom; --z) {
+        const UINT8 code = markAt(data, 96, 128, static_cast<unsigned>(z), DEPTH);
+        const float reached = surface - (z + 1) * 1.5f;
+        EXPECT_NEAR(mmOfDepthCode(code, unit), std::max(0.f, reached), 1.f) << "slice " << z;
     }
-    EXPECT_EQ(deepest, 78);
-    EXPECT_EQ(shallowest, 1);
-    const float finalZ = (0.6f - 52 * (3.375f / 632)) * 120;
-    EXPECT_NEAR(deepestZ, finalZ, 2.0) << "where the surface ended";
+    EXPECT_EQ(markAt(data, 96, 128, static_cast<unsigned>(bottom - 2), DEPTH), 0) << "below the deepest cut";
+    EXPECT_EQ(markAt(data, 96, 128, static_cast<unsigned>(top + 2), DEPTH), 0) << "above the surface";
     window->command(wxID_CurvilinearReformattingReset);
 }
 

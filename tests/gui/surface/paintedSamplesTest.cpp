@@ -1,8 +1,11 @@
 // The surface built from a painting grid, on a view state without GL: the
 // last frame is a height field (HeightFieldView), so every pick is known
-// exactly. Covers the two filling passes, picking and its failures, sampling
-// steps, vertex sharing, the order of the triangles, relaxation, normals and
-// displacement, and the small geometry helpers.
+// exactly. Covers picking and the one summary line of a stroke, the spacing
+// of the samples, vertices at the picked points and their sharing, the order
+// of the triangles, the mesh reaching the painted outline, what is left to
+// slice, and the finished surface; the filling of the grid and the spacing
+// rule itself are unit-tested (test_reformat).
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -19,14 +22,23 @@ using testing::internal::GetCapturedStdout;
 
 const float POSITION_TOLERANCE = 1e-5f;  // texture units
 const float NORMAL_TOLERANCE = 1e-5f;
+const char* SUMMARY = "Interactions::MakeMeshFromPaintedSamples() ";
 
-size_t countLines(const std::string& text, const std::string& prefix)
+std::vector<std::string> lines(const std::string& text)
 {
-    size_t n = 0;
+    std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
-        n += line.rfind(prefix, 0) == 0;
-    return n;
+        out.push_back(line);
+    return out;
+}
+
+// The sample spacing the summary line reports, 0 without one.
+int reportedSpacing(const std::string& text)
+{
+    const std::string key = "samples every ";
+    const size_t at = text.find(key);
+    return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + key.size());
 }
 
 // Builds the surface for `grid` on `view` (whose buffers are made for the
@@ -46,79 +58,17 @@ float flat(int, int)
     return 0.5f;
 }
 
-// ---------------------------------------------------------------------------
-// Filling the painted outline
-// ---------------------------------------------------------------------------
-
-TEST(PaintedArea, ClosedRingBecomesAFilledDisc)
+void paintAll(Grid& grid)
 {
-    SurfaceRecord record(64, 64, 64);
-    HeightFieldView view(&record.data, 400, 400);
-    view.setHeights(flat);
-    view.startPainting();
-    Grid grid(400, 400);
-    const double cx = 200, cy = 190, r = 120;
-    grid.ring(cx, cy, r);
-    ASSERT_TRUE(build(view, grid));
-    int holes = 0, spills = 0;
-    for (int y = 0; y < grid.H; ++y)
-        for (int x = 0; x < grid.W; ++x) {
-            const double d = std::hypot(x - cx, y - cy);
-            if (d < r - 1)
-                holes += grid.at(x, y) != 1;
-            else if (d > r + 1)
-                spills += grid.at(x, y) != 0;
-        }
-    EXPECT_EQ(holes, 0) << "pixels inside the ring left unpainted";
-    EXPECT_EQ(spills, 0) << "pixels outside the ring painted";
-}
-
-// An arc open at the bottom is filled between its ends: each row between the
-// two arms, then each column down to the arc.
-TEST(PaintedArea, OpenArcIsFilledBetweenItsEnds)
-{
-    SurfaceRecord record(64, 64, 64);
-    HeightFieldView view(&record.data, 200, 200);
-    view.setHeights(flat);
-    view.startPainting();
-    Grid grid(200, 200);
-    for (int i = 0; i <= 720; ++i) {  // the upper half circle
-        const double a = M_PI * i / 720;
-        grid.at(static_cast<int>(std::lround(100 + 60 * std::cos(a))),
-                static_cast<int>(std::lround(100 - 60 * std::sin(a)))) = 1;
-    }
-    ASSERT_TRUE(build(view, grid));
-    EXPECT_EQ(grid.at(100, 99), 1) << "just above the open side";
-    EXPECT_EQ(grid.at(60, 80), 1);
-    EXPECT_EQ(grid.at(100, 101), 0) << "below the ends";
-    EXPECT_EQ(grid.at(100, 30), 0) << "above the arc";
-}
-
-TEST(PaintedArea, SinglePixelGivesOneVertexAndNoTriangle)
-{
-    SurfaceRecord record(64, 64, 64);
-    HeightFieldView view(&record.data, 128, 128);
-    view.setHeights(flat);
-    view.startPainting();
-    Grid grid(128, 128);
-    grid.at(16, 16) = 1;  // a sample position (steps of 16)
-    ASSERT_TRUE(build(view, grid));
-    size_t painted = 0;
-    for (unsigned char c : grid.cells)
-        painted += c;
-    EXPECT_EQ(painted, 1u) << "rows and columns without paint stay as they were";
-    EXPECT_EQ(meshVertices(view.view().getMesh()).size(), 1u);
-    EXPECT_TRUE(meshFaces(view.view().getMesh()).empty());
+    std::fill(grid.cells.begin(), grid.cells.end(), 1);
 }
 
 // ---------------------------------------------------------------------------
-// Picking the painted pixels
+// The painted area and its picks
 // ---------------------------------------------------------------------------
 
-// Each painted pixel whose pick fails writes one line with the point buffer as
-// the failed pick left it: zeros before the first success, then the last
-// successful pick.
-TEST(PaintedArea, FailedPicksWriteTheLastPickedPoint)
+// One line sums the stroke up, whatever the number of pixels over background.
+TEST(PaintedArea, OneSummaryLinePerStroke)
 {
     SurfaceRecord record(64, 64, 64);
     HeightFieldView view(&record.data, 11, 11);
@@ -130,14 +80,44 @@ TEST(PaintedArea, FailedPicksWriteTheLastPickedPoint)
         grid.at(x, 5) = 1;
     std::string out;
     ASSERT_TRUE(build(view, grid, DATRAW_USHORT, &out));
-    // x = 6 picks (0.6, 0.6, 0.5): texture x = 6 / 10, y = (11 - 5) / 10.
-    std::ostringstream expected;
-    for (int i = 0; i < 3; ++i)
-        expected << "pos = (" << 0.f << "," << 0.f << "," << 0.f << ")\n";
-    const float last[3] = {6.f / 10.f, 6.f / 10.f, 0.5f};
-    for (int i = 0; i < 3; ++i)
-        expected << "pos = (" << last[0] << "," << last[1] << "," << last[2] << ")\n";
-    EXPECT_EQ(out, expected.str());
+    const std::vector<std::string> said = lines(out);
+    ASSERT_EQ(said.size(), 1u) << out;
+    EXPECT_EQ(said[0].rfind(SUMMARY, 0), 0u) << said[0];
+    EXPECT_NE(said[0].find("10 pixels painted"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("4 on the surface, 6 over background"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("no surface to slice"), std::string::npos) << said[0];
+    EXPECT_EQ(view.view().getSurfaceStatus(), Interactions::SURFACE_TOO_FEW_VERTICES);
+}
+
+TEST(PaintedArea, StrokeOverBackgroundLeavesNothingToSlice)
+{
+    SurfaceRecord record(64, 64, 64);
+    HeightFieldView view(&record.data, 64, 64);
+    view.setHeights([](int, int) { return -1.f; });
+    view.startPainting();
+    Grid grid(64, 64);
+    grid.ring(32, 32, 20);
+    ASSERT_TRUE(build(view, grid));
+    EXPECT_EQ(view.view().getSurfaceStatus(), Interactions::SURFACE_NO_PICKS);
+    EXPECT_TRUE(meshVertices(view.view().getMesh()).empty());
+    EXPECT_FALSE(view.view().surfaceProblem().empty());
+}
+
+TEST(PaintedArea, SinglePixelLeavesTooFewVertices)
+{
+    SurfaceRecord record(64, 64, 64);
+    HeightFieldView view(&record.data, 128, 128);
+    view.setHeights(flat);
+    view.startPainting();
+    Grid grid(128, 128);
+    grid.at(16, 16) = 1;
+    ASSERT_TRUE(build(view, grid));
+    size_t painted = 0;
+    for (unsigned char c : grid.cells)
+        painted += c;
+    EXPECT_EQ(painted, 1u) << "rows and columns without paint stay as they were";
+    EXPECT_LE(meshVertices(view.view().getMesh()).size(), static_cast<size_t>(MIN_VERTICES));
+    EXPECT_EQ(view.view().getSurfaceStatus(), Interactions::SURFACE_TOO_FEW_VERTICES);
 }
 
 TEST(PaintedArea, GridOfAnotherSizeIsRefusedAndLeftAlone)
@@ -156,26 +136,10 @@ TEST(PaintedArea, GridOfAnotherSizeIsRefusedAndLeftAlone)
     EXPECT_TRUE(meshVertices(view.view().getMesh()).empty());
 }
 
-// A pixel whose pick lands on voxel (0, 0, 0) counts as having no surface.
-TEST(PaintedArea, OriginVoxelCountsAsNoSurface)
-{
-    SurfaceRecord record(32, 32, 32);
-    // 65 x 65 pixels: steps of 16; sample (0, 64) picks texture (0, 1/64, h).
-    auto vertexCount = [&](float cornerHeight) {
-        HeightFieldView view(&record.data, 65, 65);
-        view.setHeights([&](int x, int y) { return x == 0 && y == 64 ? cornerHeight : 0.5f; });
-        view.startPainting();
-        Grid grid(65, 65);
-        std::fill(grid.cells.begin(), grid.cells.end(), 1);
-        build(view, grid);
-        return meshVertices(view.view().getMesh()).size();
-    };
-    EXPECT_EQ(vertexCount(0.f), vertexCount(0.5f) - 1);
-}
-
-// A pick of exactly 1 on every axis (the far corner of the volume) gives the
-// last voxel, never an index one past the volume.
-TEST(PaintedArea, PickOnTheFarFacesGivesTheLastVoxel)
+// A vertex lies at the point its sample picked, and a pick of exactly 1 on
+// every axis (the far corner of the volume) lies in the last voxel, never one
+// past the volume.
+TEST(PaintedArea, VerticesLieAtThePickedPoints)
 {
     SurfaceRecord record(32, 32, 32);
     HeightFieldView view(&record.data, 65, 65);
@@ -188,82 +152,100 @@ TEST(PaintedArea, PickOnTheFarFacesGivesTheLastVoxel)
     ASSERT_TRUE(view.view().getFragment3DPosition(64, 16, picked));
     ASSERT_EQ(picked[0], 1.f);
     ASSERT_EQ(picked[1], 1.f);
-    ASSERT_EQ(picked[2], 1.f);
     Grid grid(65, 65);
     grid.at(64, 16) = 1;
     ASSERT_TRUE(build(view, grid));
     const std::vector<Point3D*> points = meshPoints(view.view().getMesh());
-    ASSERT_EQ(points.size(), 1u);
-    EXPECT_EQ(points[0]->x, 31);
-    EXPECT_EQ(points[0]->y, 31);
-    EXPECT_EQ(points[0]->z, 31);
-    EXPECT_FLOAT_EQ(points[0]->vx, 31.f / 32.f);
+    const auto corner = std::find_if(points.begin(), points.end(),
+                                     [](const Point3D* p) { return p->vx == 1.f && p->vy == 1.f; });
+    ASSERT_NE(corner, points.end()) << "no vertex at the far corner";
+    EXPECT_EQ((*corner)->x, 31);
+    EXPECT_EQ((*corner)->y, 31);
+    EXPECT_EQ((*corner)->z, 31);
 }
 
 // ---------------------------------------------------------------------------
-// Sampling steps
+// Sample spacing
 // ---------------------------------------------------------------------------
 
-struct StepCase {
+struct SpacingCase {
     const char* name;
-    unsigned dim[3];
-    int W, H;
-    int stepX, stepY;  // expected, pixels
+    unsigned dim;      // voxels per axis
+    int W, H;          // view, pixels, all of it painted
+    float pixelsPerVoxel;
+    int spacing;       // expected, pixels
+    bool oneVertexPerSample;
 };
 
-class SamplingSteps : public ::testing::TestWithParam<StepCase> {};
+class SampleSpacing : public ::testing::TestWithParam<SpacingCase> {};
 
-// With the whole view painted over a flat surface, one vertex per sample:
-// columns 0, stepX, ... and rows stepY, 2 stepY, ... (row 0 lies above the
-// GL viewport and is never picked), joined into two triangles per cell.
-TEST_P(SamplingSteps, OneVertexPerSampleOfTheGrid)
+// With the whole view painted over a flat surface: the spacing follows the
+// view's pixels per voxel within the sample counts; without shared voxels
+// there is one vertex per sample (rows from the spacing down: row 0 lies
+// above the GL viewport and is never picked), two triangles per cell.
+TEST_P(SampleSpacing, FromTheViewsPixelsPerVoxelAndThePaintedArea)
 {
-    const StepCase& c = GetParam();
-    SurfaceRecord record(c.dim[0], c.dim[1], c.dim[2]);
+    const SpacingCase& c = GetParam();
+    SurfaceRecord record(c.dim, c.dim, c.dim);
     HeightFieldView view(&record.data, c.W, c.H);
+    const float perPixel = 1.f / (c.dim * c.pixelsPerVoxel);  // texture units
+    view.setMapping(perPixel, 0.01f, perPixel, 0.01f);
     view.setHeights(flat);
     view.startPainting();
     Grid grid(c.W, c.H);
-    std::fill(grid.cells.begin(), grid.cells.end(), 1);
+    paintAll(grid);
     std::string out;
     ASSERT_TRUE(build(view, grid, DATRAW_USHORT, &out));
-    EXPECT_EQ(countLines(out, "pos = ("), static_cast<size_t>(c.W)) << "row 0 cannot be picked";
-    const size_t columns = (c.W + c.stepX - 1) / c.stepX;
-    const size_t rows = (c.H - 1) / c.stepY;
-    EXPECT_EQ(meshVertices(view.view().getMesh()).size(), columns * rows);
-    EXPECT_EQ(meshFaces(view.view().getMesh()).size(), 2 * (columns - 1) * (rows - 1));
+    EXPECT_EQ(reportedSpacing(out), c.spacing) << out;
+    const size_t vertices = meshVertices(view.view().getMesh()).size();
+    EXPECT_GT(vertices, static_cast<size_t>(MIN_VERTICES));
+    if (c.oneVertexPerSample) {
+        const size_t columns = (c.W + c.spacing - 1) / c.spacing;
+        const size_t rows = (c.H - 1) / c.spacing;
+        EXPECT_EQ(vertices, columns * rows);
+        EXPECT_EQ(meshFaces(view.view().getMesh()).size(), 2 * (columns - 1) * (rows - 1));
+    }
 }
 
-const StepCase stepCases[] = {
-    {"WorkedExample600x500", {256, 256, 180}, 600, 500, 24, 16},
-    {"ExactMultiples", {64, 64, 64}, 128, 192, 16, 24},
-    {"ViewNarrowerThanVolumeUsesTheSmallestStep", {64, 64, 64}, 40, 30, 8, 8},
-    {"ViewNarrowerOnOneSideOnly", {80, 96, 48}, 100, 40, 16, 8},
+const SpacingCase spacingCases[] = {
+    // 2.2 pixels a voxel: samples 3 pixels apart, about 1900 of them.
+    {"OneVoxelApart", 128, 150, 120, 2.2f, 3, true},
+    // A 600 x 500 view painted all over at 2.4 pixels a voxel would give 52000
+    // samples; sqrt(300000 / 3000) = 10 pixels keeps 3000.
+    {"AtMostTheLargestCount", 256, 600, 500, 2.4f, 10, true},
+    // 60 x 50 pixels over voxels of 11 pixels (a coarse series): one voxel
+    // apart would give 20 samples; sqrt(3000 / 100) keeps 5 pixels.
+    {"AtLeastTheSmallestCount", 64, 60, 50, 11.f, 5, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Steps, SamplingSteps, ::testing::ValuesIn(stepCases),
-                         [](const ::testing::TestParamInfo<StepCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Spacings, SampleSpacing, ::testing::ValuesIn(spacingCases),
+                         [](const ::testing::TestParamInfo<SpacingCase>& i) { return std::string(i.param.name); });
 
-// The cells are visited row by row and split along A-D: (A, C, D) then
-// (A, D, B), corners in that order.
+// ---------------------------------------------------------------------------
+// The mesh
+// ---------------------------------------------------------------------------
+
+// A view of 81 x 81 pixels at 8 pixels a voxel: samples 8 pixels apart.
+// Vertices are made column by column, top to bottom; the cells are visited
+// row by row and split along A-D: (A, C, D) then (A, D, B), corners in that order.
 TEST(SurfaceMesh, TrianglesFollowTheCellsAndTheirCornerOrder)
 {
     SurfaceRecord record(64, 64, 64);
-    HeightFieldView view(&record.data, 33, 33);  // steps of 8: 5 columns, rows 8..32
+    HeightFieldView view(&record.data, 81, 81);
+    view.setMapping(1.f / 512, 0.25f, 1.f / 512, 0.25f);
     view.setHeights(flat);
     view.startPainting();
-    Grid grid(33, 33);
-    std::fill(grid.cells.begin(), grid.cells.end(), 1);
-    CaptureStdout();
-    ASSERT_TRUE(view.view().MakeMeshFromPaintedSamples(DATRAW_USHORT, 33, 33, grid.cells.data()));
-    GetCapturedStdout();
+    Grid grid(81, 81);
+    paintAll(grid);
+    std::string out;
+    ASSERT_TRUE(build(view, grid, DATRAW_USHORT, &out));
+    ASSERT_EQ(reportedSpacing(out), 8) << out;
     const std::vector<VertexID> ids = meshVertices(view.view().getMesh());
-    ASSERT_EQ(ids.size(), 20u);
-    // Vertices are made column by column, top to bottom, with rising ids.
-    auto at = [&](int col, int row) { return ids[col * 4 + row]; };
+    ASSERT_EQ(ids.size(), 11u * 10u) << "11 columns, rows 8..80";
+    auto at = [&](int col, int row) { return ids[col * 10 + row]; };
     std::vector<std::array<VertexID, 3>> expected;
-    for (int row = 0; row + 1 < 4; ++row)
-        for (int col = 0; col + 1 < 5; ++col) {
+    for (int row = 0; row + 1 < 10; ++row)
+        for (int col = 0; col + 1 < 11; ++col) {
             const VertexID A = at(col, row), B = at(col + 1, row), C = at(col, row + 1), D = at(col + 1, row + 1);
             expected.push_back({A, C, D});
             expected.push_back({A, D, B});
@@ -272,27 +254,29 @@ TEST(SurfaceMesh, TrianglesFollowTheCellsAndTheirCornerOrder)
 }
 
 // Samples that see the same voxel share one vertex; a cell whose corners
-// collapse gives no triangle.
+// collapse gives no triangle. At 12 pixels a voxel across and samples 6
+// pixels apart (the least count binds), columns 0 and 6 see voxel x 16, 12
+// and 18 voxel x 17, and so on; down the view every sample sees its own voxel.
 TEST(SurfaceMesh, SamplesSeeingOneVoxelShareAVertex)
 {
     SurfaceRecord record(64, 64, 64);
-    HeightFieldView view(&record.data, 64, 33);  // steps of 8: columns 0..56, rows 8..32
-    // Half a voxel per sample step across: columns 0 and 8 see voxel x 16,
-    // 16 and 24 voxel x 17, and so on.
-    view.setMapping(0.5f / (8 * 64), 0.25f, 1.f / 32, 0.f);
+    HeightFieldView view(&record.data, 129, 33);
+    view.setMapping(1.f / (64 * 12), 0.25f, 1.f / 32, 0.f);
     view.setHeights(flat);
     view.startPainting();
-    Grid grid(64, 33);
-    std::fill(grid.cells.begin(), grid.cells.end(), 1);
+    Grid grid(129, 33);
+    paintAll(grid);
     std::string out;
     ASSERT_TRUE(build(view, grid, DATRAW_USHORT, &out));
+    ASSERT_EQ(reportedSpacing(out), 6) << out;
     Mesh* mesh = view.view().getMesh();
     const std::vector<Point3D*> points = meshPoints(mesh);
-    EXPECT_EQ(points.size(), 4u * 4u) << "four distinct voxels per row, four rows";
+    EXPECT_EQ(points.size(), 11u * 5u) << "eleven distinct voxels per row (16..26), rows 6..30";
     for (const Point3D* p : points)
-        EXPECT_TRUE(p->x >= 16 && p->x <= 19) << p->x;
-    // Only the cells between two voxel columns (x = 8, 24, 40) keep their triangles.
-    EXPECT_EQ(meshFaces(mesh).size(), 3u * 3u * 2u);
+        EXPECT_TRUE(p->x >= 16 && p->x <= 26) << p->x;
+    // Only the cells between two voxel columns keep their triangles: ten per
+    // row of cells, four rows of cells.
+    EXPECT_EQ(meshFaces(mesh).size(), 10u * 2u * 4u);
 }
 
 TEST(SurfaceMesh, AllSamplesOnOneVoxelGiveOneVertexAndNoTriangle)
@@ -303,18 +287,42 @@ TEST(SurfaceMesh, AllSamplesOnOneVoxelGiveOneVertexAndNoTriangle)
     view.setHeights(flat);
     view.startPainting();
     Grid grid(64, 64);
-    std::fill(grid.cells.begin(), grid.cells.end(), 1);
-    std::string out;
-    ASSERT_TRUE(build(view, grid, DATRAW_USHORT, &out));
+    paintAll(grid);
+    ASSERT_TRUE(build(view, grid));
     EXPECT_EQ(meshVertices(view.view().getMesh()).size(), 1u);
     EXPECT_TRUE(meshFaces(view.view().getMesh()).empty());
+    EXPECT_EQ(view.view().getSurfaceStatus(), Interactions::SURFACE_TOO_FEW_VERTICES);
+}
+
+// The mesh reaches past the painted outline (samples up to one spacing
+// beyond it), so that the cut can follow the outline itself.
+TEST(SurfaceMesh, ReachesThePaintedOutline)
+{
+    SurfaceRecord record(64, 64, 64);
+    HeightFieldView view(&record.data, 201, 201);
+    view.setHeights(flat);
+    view.startPainting();
+    Grid grid(201, 201);
+    const double cx = 100, cy = 100, r = 60;
+    grid.ring(cx, cy, r);
+    std::string out;
+    ASSERT_TRUE(build(view, grid, DATRAW_USHORT, &out));
+    const int spacing = reportedSpacing(out);
+    ASSERT_GT(spacing, 1) << out;
+    double farthest = 0;
+    for (const Point3D* p : meshPoints(view.view().getMesh())) {
+        const double x = p->vx * 200, y = 201 - p->vy * 200;  // back to window pixels
+        farthest = std::max(farthest, std::hypot(x - cx, y - cy));
+    }
+    EXPECT_GE(farthest, r);
+    EXPECT_LE(farthest, r + 2 * spacing);
 }
 
 // Only 16-bit volumes get a surface; the others still end normally.
 struct TypeCase {
     const char* name;
     DataType type;
-    bool mesh;
+    Interactions::SurfaceStatus status;
 };
 
 class VolumeTypes : public ::testing::TestWithParam<TypeCase> {};
@@ -328,22 +336,24 @@ TEST_P(VolumeTypes, OnlySixteenBitVolumesGetASurface)
     Grid grid(64, 64);
     grid.ring(32, 32, 20);
     EXPECT_TRUE(build(view, grid, GetParam().type));
-    EXPECT_EQ(!meshVertices(view.view().getMesh()).empty(), GetParam().mesh);
+    EXPECT_EQ(!meshVertices(view.view().getMesh()).empty(), GetParam().status == Interactions::SURFACE_BUILT);
+    EXPECT_EQ(view.view().getSurfaceStatus(), GetParam().status);
     EXPECT_EQ(grid.at(32, 32), 1) << "the area is filled whatever the type";
 }
 
 const TypeCase typeCases[] = {
-    {"Unsigned8", DATRAW_UCHAR, false},
-    {"Unsigned16", DATRAW_USHORT, true},
-    {"Unsigned32", DATRAW_UINT, false},
-    {"Float", DATRAW_FLOAT, false},
+    {"Unsigned8", DATRAW_UCHAR, Interactions::SURFACE_NOT_16_BIT},
+    {"Unsigned16", DATRAW_USHORT, Interactions::SURFACE_BUILT},
+    {"Unsigned32", DATRAW_UINT, Interactions::SURFACE_NOT_16_BIT},
+    {"Float", DATRAW_FLOAT, Interactions::SURFACE_NOT_16_BIT},
 };
 
 INSTANTIATE_TEST_SUITE_P(Types, VolumeTypes, ::testing::ValuesIn(typeCases),
                          [](const ::testing::TestParamInfo<TypeCase>& i) { return std::string(i.param.name); });
 
 // The finished surface has unit normals towards the viewer and lies
-// INITIAL_DISPLACE steps in front of the picked surface.
+// INITIAL_DISPLACE steps (of half a voxel, 0.5 mm here) in front of the
+// picked surface.
 TEST(SurfaceMesh, FinishedSurfaceFacesTheViewerAndIsPushedOut)
 {
     SurfaceRecord record(64, 64, 64);
@@ -353,15 +363,16 @@ TEST(SurfaceMesh, FinishedSurfaceFacesTheViewerAndIsPushedOut)
     Grid grid(128, 128);
     grid.ring(64, 64, 50);
     ASSERT_TRUE(build(view, grid));
-    const float offset = 3.f / (64 * 3);  // displace_offset
+    const float pushedOut = 0.5f + INITIAL_DISPLACE * 0.5f / 64;
     const std::vector<Point3D*> points = meshPoints(view.view().getMesh());
     ASSERT_GT(points.size(), 10u);
     for (const Point3D* p : points) {
         EXPECT_NEAR(p->nz, 1.f, NORMAL_TOLERANCE);
-        EXPECT_NEAR(p->vz, 0.5f + INITIAL_DISPLACE * offset, POSITION_TOLERANCE);
-        EXPECT_EQ(p->z, static_cast<UINT16>((0.5f + INITIAL_DISPLACE * offset) * 64));
+        EXPECT_NEAR(p->vz, pushedOut, POSITION_TOLERANCE);
+        EXPECT_EQ(p->z, static_cast<UINT16>(pushedOut * 64));
         EXPECT_EQ(p->flag, 1);
     }
+    EXPECT_EQ(view.view().getSurfaceStatus(), Interactions::SURFACE_BUILT);
 }
 
 }  // namespace

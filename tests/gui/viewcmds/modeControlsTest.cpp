@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/msgdlg.h>
 #include <wx/testing.h>
 
 #include "commandWindow.h"
@@ -62,9 +63,9 @@ CommandWindow* ModeControls::window = nullptr;
 TEST_F(ModeControls, ImportStartsReformattingOver)
 {
     window->command(wxID_CurvilinearReformattingPaint);
-    window->command(wxID_CurvilinearReformattingCrop);  // no surface: nothing is cut
+    // No surface: nothing is cut, and a box says so.
+    wxTEST_DIALOG(window->command(wxID_CurvilinearReformattingCrop), wxExpectModal<wxMessageDialog>(wxID_OK));
     window->depthSlider()->SetValue(40);
-    ASSERT_TRUE(window->control("DepthSlider")->IsThisEnabled());
     ASSERT_TRUE(window->control("ReformatReset")->IsThisEnabled());
 
     ASSERT_TRUE(importPhantom(window));
@@ -97,7 +98,8 @@ TEST_F(ModeControls, ImportKeepsTheDrawAndClipTicksTrue)
     synthetic::tick(window->crosshair(), false);
 }
 
-// Each command that leaves the eraser's mode unticks "Enable eraser".
+// Each command that leaves the eraser's mode unticks "Enable eraser"; one
+// that changes nothing (a Crop with nothing to slice) leaves both as they are.
 struct LeaveCase {
     const char* name;
     std::function<void(CommandWindow*)> command;
@@ -113,7 +115,7 @@ TEST_P(EraserTick, FollowsTheMode)
     EXPECT_TRUE(window->eraserBox()->GetValue());
     GetParam().command(window);
     EXPECT_EQ(mode(), GetParam().after);
-    EXPECT_FALSE(window->eraserBox()->GetValue());
+    EXPECT_EQ(window->eraserBox()->GetValue(), GetParam().after == ERASER);
 }
 
 auto commandOf(int id)
@@ -123,7 +125,11 @@ auto commandOf(int id)
 
 const LeaveCase leaveCases[] = {
     {"Paint", commandOf(wxID_CurvilinearReformattingPaint), PAINTING},
-    {"Crop", commandOf(wxID_CurvilinearReformattingCrop), NONE},
+    {"CropWithNothingToSlice",
+     [](CommandWindow* w) {
+         wxTEST_DIALOG(w->command(wxID_CurvilinearReformattingCrop), wxExpectModal<wxMessageDialog>(wxID_OK));
+     },
+     ERASER},
     {"ReformatReset", commandOf(wxID_CurvilinearReformattingReset), NONE},
     {"NewPointOfReference", commandOf(wxID_NewPOR), MEASURING},
     {"NewPointOfInterest", commandOf(wxID_NewPOI), MEASURING},

@@ -80,8 +80,9 @@ const StampCase stampCases[] = {
     {"NineMillimetresWorkedExample", 9, TAG003, false, {16, 16, 8}, {0, 0, 0}, 9 * 9 * 6, 9},
     // The surface mark always uses 3 mm (3 x 3 x 2) and leaves the brush there.
     {"SurfaceMarkUsesThreeMillimetres", 9, TAG002, false, {16, 16, 8}, {0, 0, 0}, 3 * 3 * 2, 3},
-    // 1 mm is thinner than a 1.5 mm slice: no voxel along z, so nothing.
-    {"BrushThinnerThanASliceMarksNothing", 1, TAG004, false, {16, 16, 8}, {0, 0, 0}, 0, 1},
+    // 1 mm is thinner than a 1.5 mm slice: the brush still covers the voxel
+    // under it (at least one voxel along every axis).
+    {"BrushThinnerThanASliceMarksItsVoxel", 1, TAG004, false, {16, 16, 8}, {0, 0, 0}, 1, 1},
     // At the first voxel only the non-negative offsets land: 5 x 5 x 3.
     {"CornerIsClipped", 9, TAG004, false, {0, 0, 0}, {0, 0, 0}, 5 * 5 * 3, 9},
     // A centre beyond the volume (wrapped negative index) marks nothing.

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "glslDefs.h"
+#include "orvoPicking.h"
+#include "orvoQuaternion.h"
 #include "orvoSpaces.h"
 
 namespace {
@@ -111,6 +113,69 @@ TEST(Spaces, MillimetresAndNominalStep)
     data.dim[2] = 176;
     data.space[0] = data.space[1] = data.space[2] = 1.f;
     EXPECT_FLOAT_EQ(nominalVoxelStep(data), 3.f / 688.f);
+}
+
+// Millimetres keep each axis's own spacing: the centre of a 256 x 256 x 120
+// volume of (0.9375, 0.9375, 1.5) mm voxels is 120 mm across and 90 mm deep.
+TEST(Spaces, TextureAndMillimetresRoundTrip)
+{
+    const UINT32 dim[3] = {256, 256, 120};
+    const float space[3] = {0.9375f, 0.9375f, 1.5f};
+    const MmPoint mm = MapTextureToMm(TexturePoint{0.5f, 0.25f, 0.5f}, dim, space);
+    EXPECT_FLOAT_EQ(mm.x, 120.f);
+    EXPECT_FLOAT_EQ(mm.y, 60.f);
+    EXPECT_FLOAT_EQ(mm.z, 90.f);
+    const TexturePoint back = MapMmToTexture(mm, dim, space);
+    EXPECT_FLOAT_EQ(back.x, 0.5f);
+    EXPECT_FLOAT_EQ(back.y, 0.25f);
+    EXPECT_FLOAT_EQ(back.z, 0.5f);
+    const UINT32 empty[3] = {0, 256, 120};
+    EXPECT_EQ(MapMmToTexture(mm, empty, space).x, 0.f) << "an axis without voxels";
+}
+
+TEST(Spaces, VoxelUnitsFollowTheTextureRule)
+{
+    for (double u : {-2.5, -0.25, 0.0, 0.5, 9.99, 10.0, 10.5, 1e12})
+        EXPECT_EQ(MapVoxelUnitsToVoxel(u, 10), MapTextureToVoxel(static_cast<float>(u / 10), 10)) << u;
+    EXPECT_EQ(MapVoxelUnitsToVoxel(std::nanf(""), 10), OUTSIDE_VOXEL);
+    EXPECT_EQ(MapVoxelUnitsToVoxel(10.f, 10), 9) << "the far face belongs to the last voxel";
+}
+
+// A point picked under a window pixel maps back to that pixel, in a turned,
+// zoomed and panned view of a volume whose voxels are not cubes.
+TEST(Spaces, MillimetresToWindowPixelUndoPicking)
+{
+    const UINT32 dim[3] = {86, 86, 63};
+    const float space[3] = {2.2326f, 2.2326f, 2.2f};
+    const float extents[3] = {1.f, 1.f, 63 * 2.2f / (86 * 2.2326f)};
+    const float scale[3] = {1.f, 1.f, 1.f / extents[2]};
+    Quaternion q = Quaternion_fromAxisAngle(Vector_NewVector(0.3f, 1.f, 0.2f), 0.7f);
+    const Matrix16 rotation = Quaternion_toMatrix(q);
+    float modelview[16];
+    for (int i = 0; i < 16; ++i)
+        modelview[i] = rotation.m[i];
+    modelview[12] = -0.4f;  // pan, model units
+    modelview[13] = -0.5f;
+    modelview[14] = -3.f;
+    // glOrtho(-0.8, 0.8, -0.7, 0.7, 1, 5), column-major.
+    const float projection[16] = {1 / 0.8f, 0, 0, 0, 0, 1 / 0.7f, 0, 0, 0, 0, -2.f / 4, 0, 0, 0, -6.f / 4, 1};
+    const int viewport[4] = {0, 0, 320, 280};
+    const MapMmToWindowPixel view(modelview, projection, viewport, extents, dim, space);
+    std::vector<float> depth(320 * 280, 0.5f);
+    int mapped = 0;
+    for (int y = 5; y < 280; y += 37)
+        for (int x = 3; x < 320; x += 41) {
+            float picked[3];
+            if (!pickVolumePoint(x, y, modelview, projection, viewport, depth.data(), depth.size(), scale, picked))
+                continue;
+            const MmPoint mm = MapTextureToMm(TexturePoint{picked[0], picked[1], picked[2]}, dim, space);
+            WindowPixel pixel;
+            ASSERT_TRUE(view(mm, &pixel));
+            EXPECT_EQ(pixel.x, x);
+            EXPECT_EQ(pixel.y, y);
+            ++mapped;
+        }
+    EXPECT_GT(mapped, 10) << "the view shows too little of the volume to test";
 }
 
 // ---------------------------------------------------------------------------

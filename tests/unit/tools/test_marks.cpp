@@ -49,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         {"NineMmAcrossSlices", 9, 1.5f, 6},
         {"ThreeMmInPlane", 3, 0.9375f, 3},
         {"ThreeMmAcrossSlices", 3, 1.5f, 2},
-        {"OneMmAcrossThickerSlicesIsNothing", 1, 1.5f, 0},
+        {"OneMmAcrossThickerSlicesIsOneVoxel", 1, 1.5f, 1},
+        {"OneMmAcrossFourMmSlicesIsOneVoxel", 1, 4.0f, 1},
+        {"ThreeMmAcrossFourMmSlicesIsOneVoxel", 3, 4.0f, 1},
         {"ExactMultiple", 6, 1.5f, 4},
         {"ZeroBrush", 0, 1.0f, 0},
         {"ZeroSpacingIsNothing", 9, 0.0f, 0},
@@ -143,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn(std::vector<StampCase>{
         {"NineMmIsNineByNineBySix", 9, 10, 9, 8, MARKUP, {6, 14}, {5, 13}, {5, 10}},
         {"ThreeMmIsThreeByThreeByTwo", 3, 10, 9, 8, MARKUP, {9, 11}, {8, 10}, {7, 8}},
-        {"OneMmAcrossThickerSlicesStampsNothing", 1, 10, 9, 8, MARKUP, {10, 10}, {9, 9}, {1, 0}},
+        {"OneMmAcrossThickerSlicesStampsTheCentreVoxel", 1, 10, 9, 8, MARKUP, {10, 10}, {9, 9}, {8, 8}},
         {"IntoDepthChannel", 3, 10, 9, 8, DEPTH, {9, 11}, {8, 10}, {7, 8}},
         {"IntoLastChannel", 3, 10, 9, 8, 3, {9, 11}, {8, 10}, {7, 8}},
         {"ClippedAtLowX", 9, 0, 9, 8, MARKUP, {0, 4}, {5, 13}, {5, 10}},
@@ -382,4 +384,18 @@ TEST(Distance, ExactlyTwoHundredForty)
     const UINT32 dim[3] = {256, 256, 180};
     const float space[3] = {0.9375f, 0.9375f, 1.5f};
     EXPECT_EQ(measureDistanceMm(point3DAt(0, 0, 0), point3DAt(1, 0, 0), dim, space), 240.0f);
+}
+
+// The slider of an opened data set spans the deepest code of its DEPTH channel.
+TEST(ChannelValues, LargestOfOneChannelOnly)
+{
+    std::vector<UINT8> cv(4 * 10, 0);
+    cv[4 * 3 + DEPTH] = 17;
+    cv[4 * 7 + DEPTH] = 42;
+    cv[4 * 5 + MARKUP] = 200;
+    EXPECT_EQ(largestChannelValue(cv.data(), 10, DEPTH), 42);
+    EXPECT_EQ(largestChannelValue(cv.data(), 7, DEPTH), 17) << "only the voxels given";
+    EXPECT_EQ(largestChannelValue(cv.data(), 10, MARKUP), 200);
+    EXPECT_EQ(largestChannelValue(nullptr, 10, DEPTH), 0);
+    EXPECT_EQ(largestChannelValue(cv.data(), 10, 4), 0);
 }
