@@ -440,7 +440,13 @@ xdotool mouseup 3
 xdotool mousemove $PARK
 step 11-stroke-done
 marks=$(colour_count "$CURRENT" "$(in_picture "$V3D")" cyan)
-at_most "$marks" $((held / 4)) || fail "$STEP: the painting trail stayed ($marks cyan pixels of $held)"
+# The trail is a line round the ring; the surface's marks cover the painted
+# area inside it, where the trail never was.
+inner=$(in_picture "${radius}x${radius}+$((cx - radius / 2))+$((cy - radius / 2))")
+inner_held=$(colour_count "$shots/10-stroke-held.png" "$inner" cyan)
+inner_marks=$(colour_count "$CURRENT" "$inner" cyan)
+above "$inner_marks" $((inner_held + MARK_PIXELS)) ||
+    fail "$STEP: no marks inside the ring ($inner_marks cyan pixels there, $inner_held while the trail showed)"
 above "$marks" "$MARK_PIXELS" || fail "$STEP: no marks of the surface's vertices ($marks cyan pixels)"
 still_away_from_ring
 still CHROME
