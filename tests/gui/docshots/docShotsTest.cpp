@@ -1,5 +1,5 @@
 // Pictures of the program at work for its user documentation, made on the
-// synthetic head phantom: the main window with its four views, a painting
+// real 1 mm T1 (the synthetic head phantom without the test data): the main window with its four views, a painting
 // stroke of curvilinear reformatting in progress, and the cut it leads to.
 // Each picture is checked before it is written (it shows the window, the
 // views show the head, the cut changed the 3D view where it was painted and
@@ -41,8 +41,10 @@ const int WINDOW_WIDTH = 1100, WINDOW_HEIGHT = 780;
 const int MAX_PICTURE_WIDTH = 1200;   // pixels; wider pictures are scaled down
 const int BACKGROUND_GREY = 128;      // the 3D view's clear colour
 const int GREY_TOLERANCE = 3;
-const int DARK_GREY = 20;             // slice views are black outside the head
-const double DARK_FRACTION = 0.03;    // share of a slice view's pixels at least that dark
+// Slice views are dark outside the head (black on the phantom, the
+// equalised noise of a real scan is darker than the tissue)...
+const int DARK_GREY = 30;
+const double DARK_FRACTION = 0.01;    // share of a slice view's pixels (margins included) at least that dark
 const int TISSUE_GREY = 40;           // and lighter inside it
 const int CHANGED_GREY = 24;          // a pixel the cut changed differs by more than this
 const int TRAIL_TOLERANCE = 40;       // per channel, around the painting trail's cyan
@@ -123,10 +125,17 @@ protected:
         window = new DocsProbe;
         window->SetSize(WINDOW_WIDTH, WINDOW_HEIGHT);
         showAndSettle(window, window->editorPanel());
-        const std::string folder = makeScratchDir("docshots") + "/head-phantom";
-        std::filesystem::create_directories(folder);
-        const synthetic::HeadPhantom phantom = synthetic::makeHeadPhantom(COLUMNS, ROWS, SLICES);
-        ASSERT_FALSE(synthetic::writeSliceSeries(folder, smoothPhantomSeries(phantom)).empty());
+        // The pictures show the real 1 mm T1 of a whole head; a clone without
+        // the test data gets them of the synthetic head phantom.
+        std::string folder;
+        if (!sharedDataDir().empty()) {
+            folder = sharedDataPath("sagittal-t1-mprage");
+        } else {
+            folder = makeScratchDir("docshots") + "/head-phantom";
+            std::filesystem::create_directories(folder);
+            const synthetic::HeadPhantom phantom = synthetic::makeHeadPhantom(COLUMNS, ROWS, SLICES);
+            ASSERT_FALSE(synthetic::writeSliceSeries(folder, smoothPhantomSeries(phantom)).empty());
+        }
         ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(folder)));
         paintAfterImport(window, 300);
     }
@@ -312,7 +321,7 @@ TEST_F(DocShots, CurvilinearCut)
     EXPECT_LT(outsideChanged, outside / 100) << "the view changed away from the painted ring";
 
     // The slices where a right click in the middle of the cut puts them with
-    // the crosshair on: across the cut, for this phantom.
+    // the crosshair on: across the cut.
     synthetic::tick(static_cast<wxCheckBox*>(window->control("Crosshair")), true);
     sendMouse(canvas, wxEVT_RIGHT_DOWN, wxPoint(centreX(), centreY()), synthetic::RIGHT);
     sendMouse(canvas, wxEVT_RIGHT_UP, wxPoint(centreX(), centreY()), synthetic::NO_BUTTON);
