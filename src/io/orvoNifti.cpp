@@ -251,6 +251,8 @@ bool Import::ReadNIfTI(const std::string& path, std::string* reason)
                 if (scaled)
                     v = v * slope + inter;
                 v = std::isfinite(v) ? (v - shift) * stretch : 0.0;
+                if (std::isnan(v))
+                    v = 0.0;  // a range too narrow for a finite stretch: 0 x infinity
                 const UINT16 word = static_cast<UINT16>(std::clamp(std::floor(v + (keepValues ? 0.0 : 0.5)), 0.0,
                                                                    65535.0));
                 std::memcpy(target, &word, 2);

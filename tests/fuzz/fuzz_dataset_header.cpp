@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the data-set header reader. Besides staying clean
 // under the sanitizers, a parse must leave every field whose key it did not
-// meet untouched, and writing what was read must reach a fixed text after one
+// meet untouched (the optional orientation too), and writing what was read must reach a fixed text after one
 // round (six significant digits read back as the same six digits).
 #include <algorithm>
 #include <cstddef>
@@ -24,7 +24,7 @@ void checkUntouched(const DataSetHeader& h)
 {
     const DataSetHeader s = sentinelHeader();
     const UINT32 keys = h.keysRead;
-    require((keys & ~HEADER_ALL_KEYS) == 0);
+    require((keys & ~(HEADER_ALL_KEYS | HEADER_ORIENTATION)) == 0);
     if (!(keys & HEADER_PATIENTNAME)) require(h.patient == s.patient);
     if (!(keys & HEADER_SERIEDESCRIPTION)) require(h.series_description == s.series_description);
     if (!(keys & HEADER_SERIEUID)) require(h.series_UID == s.series_UID);
@@ -40,6 +40,8 @@ void checkUntouched(const DataSetHeader& h)
     if (!(keys & HEADER_BUFFERLENGTH)) require(h.buffer_length == s.buffer_length);
     if (!(keys & HEADER_DTYPE)) require(h.dataType == s.dataType);
     if (!(keys & HEADER_NOISETHRESHOLD)) require(h.noiseThreshold == s.noiseThreshold);
+    if (!(keys & HEADER_ORIENTATION))
+        require(std::memcmp(h.orientation, s.orientation, sizeof h.orientation) == 0);
 }
 
 // Text values that survive a write and a read: one token, no line end, and
@@ -57,7 +59,8 @@ std::string rewrite(const DataSetHeader& h)
 {
     DataSetHeader read;
     parseDataSetHeader(formatDataSetHeader(h), &read);
-    require(read.keysRead == HEADER_ALL_KEYS);
+    // Every key comes back; the optional orientation only when one is known.
+    require((read.keysRead & HEADER_ALL_KEYS) == HEADER_ALL_KEYS);
     return formatDataSetHeader(read);
 }
 
