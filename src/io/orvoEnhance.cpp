@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
-#include <thread>
 #include <vector>
 
 // Both steps keep the program's single-precision arithmetic to the bit: the
@@ -108,31 +107,31 @@ std::vector<T> levelOutputs(const std::vector<UINT32>& histogram, UINT32 voxels,
     return out;
 }
 
-// Equalisation of 8- or 16-bit words over the range [umin, umax], which the
-// caller guarantees to lie within T and to cover every voxel.
 // Maps every voxel of `voxels` words through `table` (one entry per word value).
-// A large volume is shared with a second thread: the pass is bound by the
-// table look-ups, not by memory.
 template <typename T, typename Table>
 void mapWords(char* raw, size_t voxels, const Table& table)
 {
-    auto mapRange = [raw, &table](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
-            char* p = raw + i * sizeof(T);
-            storeWord<T>(p, static_cast<T>(table[loadWord<T>(p)]));
-        }
-    };
-    const size_t PARALLEL_FROM = size_t(8) << 20;  // voxels
-    if (voxels < PARALLEL_FROM || std::thread::hardware_concurrency() < 2) {
-        mapRange(0, voxels);
-        return;
+    // A block of words at a time through a local copy: written through a char
+    // pointer, each word would otherwise make the compiler fetch the table's
+    // address again and wait for the store before the next look-up.
+    const auto* t = table.data();
+    constexpr size_t BLOCK = 16;
+    size_t i = 0;
+    for (; i + BLOCK <= voxels; i += BLOCK) {
+        T w[BLOCK];
+        std::memcpy(w, raw + i * sizeof(T), sizeof w);
+        for (size_t k = 0; k < BLOCK; ++k)
+            w[k] = static_cast<T>(t[w[k]]);
+        std::memcpy(raw + i * sizeof(T), w, sizeof w);
     }
-    const size_t half = voxels / 2;
-    std::thread helper(mapRange, half, voxels);
-    mapRange(0, half);
-    helper.join();
+    for (; i < voxels; ++i) {
+        char* p = raw + i * sizeof(T);
+        storeWord<T>(p, static_cast<T>(t[loadWord<T>(p)]));
+    }
 }
 
+// Equalisation of 8- or 16-bit words over the range [umin, umax], which the
+// caller guarantees to lie within T and to cover every voxel.
 // `pending`, when not empty, is the rescale still to be applied to the words
 // (one entry per word value): the voxels then go through both tables in one pass.
 template <typename T>

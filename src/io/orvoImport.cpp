@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +12,6 @@
 #include <limits>
 #include <new>
 #include <numeric>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -246,12 +244,25 @@ void preferHugePages(void* buffer, size_t bytes)
 #endif
 }
 
-// Zeroes `bytes` at `buffer`, writing only the pages that are not zero yet. A
-// fresh large allocation comes from the kernel as shared zero pages; writing
-// zeros over them would make the kernel clear and back every page at once,
-// the largest cost of a large import.
+// Zeroes `bytes` at `buffer` without writing the whole of it. A large fresh
+// allocation comes from the kernel as shared zero pages; writing zeros over
+// them would make the kernel clear and back every page at once, the largest
+// cost of a large import. On Linux the whole pages inside the buffer are
+// handed back instead (private anonymous memory, as the heap is, reads as
+// zeros afterwards) and only the partial pages at its ends are written;
+// elsewhere only the pages that are not zero yet are written.
 void zeroFill(UINT8* buffer, size_t bytes)
 {
+#ifdef __linux__
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(buffer) + page - 1) & ~(page - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(buffer) + bytes) & ~(page - 1);
+    if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0) {
+        std::memset(buffer, 0, from - reinterpret_cast<uintptr_t>(buffer));
+        std::memset(reinterpret_cast<UINT8*>(to), 0, reinterpret_cast<uintptr_t>(buffer) + bytes - to);
+        return;
+    }
+#endif
     static const UINT8 zeros[4096] = {};
     for (size_t at = 0; at < bytes; at += sizeof zeros) {
         const size_t n = std::min(sizeof zeros, bytes - at);
@@ -262,18 +273,31 @@ void zeroFill(UINT8* buffer, size_t bytes)
 
 // What GDCM's decoder does to native 16-bit words with fewer bits stored
 // than allocated (High Bit at the top of the stored bits): clears the unused
-// high bits, or fills them with the sign bit of signed data.
-void clearUnusedBits16(char* words, size_t count, uint32_t bitsStored, bool isSigned)
+// high bits, or fills them with the sign bit of signed data. Each loop is
+// branch-free, so that the compiler does it a vector at a time: it runs over
+// every voxel. Kept out of line: inlined into the reader, whose tail GCC
+// deems cold, it would be compiled for size, a word at a time.
+__attribute__((noinline)) void clearUnusedBits16(char* words, size_t count, uint32_t bitsStored, bool isSigned)
 {
     if (bitsStored == 0 || bitsStored >= 16)
         return;
+    if (isSigned) {
+        const int unused = 16 - static_cast<int>(bitsStored);
+        for (size_t i = 0; i < count; ++i) {
+            uint16_t w;
+            std::memcpy(&w, words + 2 * i, 2);
+            // Up to the top, then back down with the sign bit copied along.
+            const int16_t high = static_cast<int16_t>(static_cast<uint16_t>(w << unused));
+            w = static_cast<uint16_t>(high >> unused);
+            std::memcpy(words + 2 * i, &w, 2);
+        }
+        return;
+    }
     const uint16_t keep = static_cast<uint16_t>(0xFFFFu >> (16 - bitsStored));
-    const uint16_t sign = static_cast<uint16_t>(1u << (bitsStored - 1));
-    const uint16_t fill = static_cast<uint16_t>(~keep);
     for (size_t i = 0; i < count; ++i) {
         uint16_t w;
         std::memcpy(&w, words + 2 * i, 2);
-        w = (isSigned && (w & sign)) ? static_cast<uint16_t>(w | fill) : static_cast<uint16_t>(w & keep);
+        w = static_cast<uint16_t>(w & keep);
         std::memcpy(words + 2 * i, &w, 2);
     }
 }
@@ -753,78 +777,31 @@ void Import::ImportSeries(const DicomFolder& folder, size_t series, const Import
                     data->dim[2] == data->nfiles && uint64_t(nx) * ny * esize == slotBytes;
     const size_t n = order.size();
     auto positionOf = [&](size_t i) { return slotsOriented && flipZ ? n - 1 - i : i; };
-    // What follows the read of the i-th slice in order: its moves within the
-    // slot and its word counts, while the slot is in the cache.
-    auto settle = [&](size_t i, std::vector<UINT32>& counts, std::vector<char>& work) {
-        char* slot = data->rawData + positionOf(i) * slotBytes;
+    // Each slice read in order is settled while its slot is in the cache: its
+    // moves within the slot, then its word counts.
+    std::vector<char> work(slotsOriented && flipY ? nx * esize : 0);
+    for (size_t i = 0; i < n; ++i) {
+        const size_t index = members[order[i]];
+        const size_t position = positionOf(i);
+        ReadImageData(folder.files[index], data, static_cast<int>(position), &folder.summaries[index]);
+        parsed->release(folder.files[index]);
+        char* slot = data->rawData + position * slotBytes;
         if (slotsOriented && flipX)
             reverseWithinRows(slot, esize, nx, ny, 1);
         if (slotsOriented && flipY)
             reverseRows(slot, work.data(), esize, nx, ny, 1);
         if (count && data->dtype == DATRAW_UCHAR)
-            countWordsInto<UINT8>(counts, slot, slotBytes);
+            countWordsInto<UINT8>(wordCounts, slot, slotBytes);
         else if (count)
-            countWordsInto<UINT16>(counts, slot, slotBytes);
-    };
-    auto readInOrder = [&](size_t i, std::vector<UINT32>& counts, std::vector<char>& work) {
-        const size_t index = members[order[i]];
-        ReadImageData(folder.files[index], data, static_cast<int>(positionOf(i)), &folder.summaries[index]);
-        parsed->release(folder.files[index]);
-        settle(i, counts, work);
-    };
-    const size_t workSize = slotsOriented && flipY ? nx * esize : 0;
-    std::vector<char> work(workSize);
-
-    // A large series of plain slices is read by two threads: this one takes
-    // the first half, with the progress and every file that needs the decoder;
-    // the helper takes the second half's plain slices (no parse cache, no
-    // messages) and leaves the others to this thread.
-    const bool split = slotsOriented && n >= 32 && data->buffer_length >= (uint64_t(16) << 20);
-    const size_t half = split ? n / 2 : n;
-    std::atomic<size_t> helperDone{0};
-    std::atomic<bool> stop{false};
-    std::vector<size_t> leftOver;
-    std::vector<UINT32> helperCounts(split && count ? wordCounts.size() : 0, 0);
-    std::thread helper;
-    if (split)
-        helper = std::thread([&]() {
-            std::vector<char> helperWork(workSize);
-            for (size_t i = half; i < n && !stop.load(std::memory_order_relaxed); ++i) {
-                const size_t index = members[order[i]];
-                char* slot = data->rawData + positionOf(i) * slotBytes;
-                if (ReadNativeSlot(folder.files[index], folder.summaries[index], slot, slotBytes))
-                    settle(i, helperCounts, helperWork);
-                else
-                    leftOver.push_back(i);
-                helperDone.fetch_add(1, std::memory_order_relaxed);
-            }
-        });
-    auto cancel = [&]() {
-        stop = true;
-        if (helper.joinable())
-            helper.join();
-        reportImportFailure("Import::Import() " + folder.path + ": cancelled");
-        cancelled = true;
-        clearRecord(data);
-        data->nfiles = 0;
-        wordCounts.clear();
-    };
-    for (size_t i = 0; i < half; ++i) {
-        readInOrder(i, wordCounts, work);
-        if (progress && !progress(i + 1 + helperDone.load(std::memory_order_relaxed), n)) {
-            cancel();
+            countWordsInto<UINT16>(wordCounts, slot, slotBytes);
+        if (progress && !progress(i + 1, n)) {
+            reportImportFailure("Import::Import() " + folder.path + ": cancelled");
+            cancelled = true;
+            clearRecord(data);
+            data->nfiles = 0;
+            wordCounts.clear();
             return;
         }
-    }
-    if (helper.joinable())
-        helper.join();
-    for (size_t k = 0; k < helperCounts.size(); ++k)
-        wordCounts[k] += helperCounts[k];
-    for (size_t i : leftOver)
-        readInOrder(i, wordCounts, work);
-    if (split && progress && !progress(n, n)) {
-        cancel();
-        return;
     }
     if (count)
         foldCounts(wordCounts);
