@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <thread>
 #include <vector>
 
 // Both steps keep the program's single-precision arithmetic to the bit: the
@@ -114,20 +115,32 @@ void mapWords(char* raw, size_t voxels, const Table& table)
     // A block of words at a time through a local copy: written through a char
     // pointer, each word would otherwise make the compiler fetch the table's
     // address again and wait for the store before the next look-up.
-    const auto* t = table.data();
-    constexpr size_t BLOCK = 16;
-    size_t i = 0;
-    for (; i + BLOCK <= voxels; i += BLOCK) {
-        T w[BLOCK];
-        std::memcpy(w, raw + i * sizeof(T), sizeof w);
-        for (size_t k = 0; k < BLOCK; ++k)
-            w[k] = static_cast<T>(t[w[k]]);
-        std::memcpy(raw + i * sizeof(T), w, sizeof w);
+    auto mapRange = [raw, t = table.data()](size_t from, size_t to) {
+        constexpr size_t BLOCK = 16;
+        size_t i = from;
+        for (; i + BLOCK <= to; i += BLOCK) {
+            T w[BLOCK];
+            std::memcpy(w, raw + i * sizeof(T), sizeof w);
+            for (size_t k = 0; k < BLOCK; ++k)
+                w[k] = static_cast<T>(t[w[k]]);
+            std::memcpy(raw + i * sizeof(T), w, sizeof w);
+        }
+        for (; i < to; ++i) {
+            char* p = raw + i * sizeof(T);
+            storeWord<T>(p, static_cast<T>(t[loadWord<T>(p)]));
+        }
+    };
+    // A large volume is shared with a second thread: its look-ups, not the
+    // memory, set the pace (unlike the import's reads, which a second
+    // thread only slowed).
+    const size_t PARALLEL_FROM = size_t(8) << 20;  // voxels
+    if (voxels < PARALLEL_FROM || std::thread::hardware_concurrency() < 2) {
+        mapRange(0, voxels);
+        return;
     }
-    for (; i < voxels; ++i) {
-        char* p = raw + i * sizeof(T);
-        storeWord<T>(p, static_cast<T>(t[loadWord<T>(p)]));
-    }
+    std::thread helper(mapRange, voxels / 2, voxels);
+    mapRange(0, voxels / 2);
+    helper.join();
 }
 
 // Equalisation of 8- or 16-bit words over the range [umin, umax], which the
