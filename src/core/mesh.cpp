@@ -34,6 +34,32 @@ bool isUnlinked(const Mesh::HalfEdge* h)
     return h->next == h->mate;
 }
 
+// The geometry-record slot of a vertex or loop found under ID, or null (and a
+// line naming the kind of record) when the lookup found nothing.
+template <typename Record>
+void** geomSlot(Record* record, const char* kind, int32_t ID)
+{
+    if (!record) {
+        report(kind, " ", ID, " does not exist.");
+        return nullptr;
+    }
+    return &record->GeomPtr;
+}
+
+// The geometry accessors' results: 1 / the record, or 0 / null without a slot.
+int setGeom(void** slot, void* ptr)
+{
+    if (!slot)
+        return 0;
+    *slot = ptr;
+    return 1;
+}
+
+void* getGeom(void** slot)
+{
+    return slot ? *slot : nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -131,44 +157,22 @@ FaceID Mesh::addTriangle(LoopID ID, VertexID a, VertexID b, VertexID c, void* pt
 
 int Mesh::setVGeomPtr(VertexID ID, void* ptr)
 {
-    Vertex* v = findVertex(ID);
-    if (!v) {
-        report("Vertex ", ID, " does not exist.");
-        return 0;
-    }
-    v->GeomPtr = ptr;
-    return 1;
+    return setGeom(geomSlot(findVertex(ID), "Vertex", ID), ptr);
 }
 
 void* Mesh::getVGeomPtr(VertexID ID)
 {
-    Vertex* v = findVertex(ID);
-    if (!v) {
-        report("Vertex ", ID, " does not exist.");
-        return nullptr;
-    }
-    return v->GeomPtr;
+    return getGeom(geomSlot(findVertex(ID), "Vertex", ID));
 }
 
 int Mesh::setFGeomPtr(LoopID ID, void* ptr)
 {
-    Loop* loop = findLoop(ID);
-    if (!loop) {
-        report("Loop ", ID, " does not exist.");
-        return 0;
-    }
-    loop->GeomPtr = ptr;
-    return 1;
+    return setGeom(geomSlot(findLoop(ID), "Loop", ID), ptr);
 }
 
 void* Mesh::getFGeomPtr(LoopID ID)
 {
-    Loop* loop = findLoop(ID);
-    if (!loop) {
-        report("Loop ", ID, " does not exist.");
-        return nullptr;
-    }
-    return loop->GeomPtr;
+    return getGeom(geomSlot(findLoop(ID), "Loop", ID));
 }
 
 void Mesh::setLoopGeomRelease(GeomRelease release)
