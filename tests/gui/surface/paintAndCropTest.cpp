@@ -277,12 +277,7 @@ TEST_F(PaintAndCrop, CropCodesASolidWindowUnderThePaintedAreaOnly)
 TEST_F(PaintAndCrop, CropSetsTheDepthControlsToTheSlicedRange)
 {
     paintAndCrop();
-    EXPECT_TRUE(window->resetButton()->IsEnabled());
-    EXPECT_FALSE(window->paintButton()->IsEnabled());
-    EXPECT_FALSE(window->cropButton()->IsEnabled());
-    EXPECT_TRUE(window->depthLabel()->IsEnabled());
-    EXPECT_TRUE(window->depthSlider()->IsEnabled());
-    EXPECT_TRUE(window->depthField()->IsEnabled());
+    EXPECT_EQ(window->enabledControls(), "Reset, depth label, depth slider, depth field");
     EXPECT_FALSE(window->gaugeDialog()->IsShown());
     EXPECT_EQ(window->gauge()->GetRange(), 100);
     EXPECT_EQ(window->gauge()->GetValue(), 100);
@@ -483,12 +478,7 @@ TEST_F(PaintAndCrop, ResetDiscardsSurfaceAndDepthsAndEnablesPaint)
     const unsigned char* grid = view()->getPaintingGrid();
     EXPECT_TRUE(std::all_of(grid, grid + static_cast<size_t>(W) * H, [](unsigned char c) { return c == 0; }));
 
-    EXPECT_FALSE(window->resetButton()->IsEnabled());
-    EXPECT_TRUE(window->paintButton()->IsEnabled());
-    EXPECT_FALSE(window->cropButton()->IsEnabled());
-    EXPECT_FALSE(window->depthLabel()->IsEnabled());
-    EXPECT_FALSE(window->depthSlider()->IsEnabled());
-    EXPECT_FALSE(window->depthField()->IsEnabled());
+    EXPECT_EQ(window->enabledControls(), "Paint");
     EXPECT_EQ(window->depthSlider()->GetValue(), 0);
     EXPECT_EQ(window->depthField()->GetValue(), "0.0");
 
