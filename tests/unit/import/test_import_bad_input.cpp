@@ -92,12 +92,28 @@ void replaceElement(gdcm::DataSet& ds, const gdcm::Tag& tag, const gdcm::VR& vr,
     ds.Replace(element);
 }
 
-void setPixelData(gdcm::DataSet& ds, size_t bytes)
+// Sets Bits Allocated (0028,0100), Bits Stored (0028,0101) and High Bit
+// (0028,0102).
+void setBits(gdcm::DataSet& ds, uint16_t allocated, uint16_t stored, uint16_t highBit)
+{
+    ds.Replace(gdcm::Attribute<0x0028, 0x0100>{allocated}.GetAsDataElement());
+    ds.Replace(gdcm::Attribute<0x0028, 0x0101>{stored}.GetAsDataElement());
+    ds.Replace(gdcm::Attribute<0x0028, 0x0102>{highBit}.GetAsDataElement());
+}
+
+// Sets Samples per Pixel (0028,0002).
+void setSamplesPerPixel(gdcm::DataSet& ds, uint16_t samples)
+{
+    ds.Replace(gdcm::Attribute<0x0028, 0x0002>{samples}.GetAsDataElement());
+}
+
+// Replaces Pixel Data (7FE0,0010) with `bytes` bytes of `fill`.
+void setPixelData(gdcm::DataSet& ds, size_t bytes, char fill = 0)
 {
     gdcm::DataElement pixels(gdcm::Tag(0x7fe0, 0x0010));  // Pixel Data
     pixels.SetVR(gdcm::VR::OW);
-    std::vector<char> zeros(bytes, 0);
-    pixels.SetByteValue(zeros.data(), static_cast<uint32_t>(zeros.size()));
+    const std::vector<char> value(bytes, fill);
+    pixels.SetByteValue(value.data(), static_cast<uint32_t>(value.size()));
     ds.Replace(pixels);
 }
 
@@ -311,10 +327,7 @@ std::vector<EmptyCase> emptyCases()
          },
          1, NO_IMAGE},
         {"TwoSamplesPerPixel",
-         sliceEditedBy([](gdcm::DataSet& ds) {
-             gdcm::Attribute<0x0028, 0x0002> samples = {2};  // Samples per Pixel
-             ds.Replace(samples.GetAsDataElement());
-         }),
+         sliceEditedBy([](gdcm::DataSet& ds) { setSamplesPerPixel(ds, 2); }),
          1, NOT_READ},
         {"MetaHeaderWithoutGroupLength",
          sliceOverwrittenAt(132, "\x2a"),  // (0002,0000) becomes (002A,0000)
@@ -324,21 +337,16 @@ std::vector<EmptyCase> emptyCases()
          sliceWithElement(gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, "PALETTE COLOR "),
          1, NO_IMAGE},
         {"PaletteColorNamedByAPrefix",
-         // GDCM reads the name only up to a NUL and takes "PALE" for
-         // PALETTE COLOR.
-         // Photometric Interpretation
+         // GDCM reads the Photometric Interpretation only up to a NUL and
+         // takes "PALE" for PALETTE COLOR.
          sliceWithElement(gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, std::string("PALE\0\x01US\x02\0\x10\0", 12)),
          1, NO_IMAGE},
         {"SamplesPerPixelAboveFour",
-         sliceEditedBy([](gdcm::DataSet& ds) {
-             gdcm::Attribute<0x0028, 0x0002> samples = {5};  // Samples per Pixel
-             ds.Replace(samples.GetAsDataElement());
-         }),
+         sliceEditedBy([](gdcm::DataSet& ds) { setSamplesPerPixel(ds, 5); }),
          1, NOT_READ},
         {"SamplesPerPixelAboveFourAsFirstOfTwoValues",
-         // GDCM reads only the first value, so a check of single values
-         // would let this through to its assertion.
-         // Samples per Pixel
+         // Two values of Samples per Pixel: GDCM reads only the first, so a
+         // check of single values would let this through to its assertion.
          sliceWithElement(gdcm::Tag(0x0028, 0x0002), gdcm::VR::US, std::string("\x05\x00\x01\x00", 4)),
          1, NOT_READ},
         {"EightAllocatedSevenStoredAsFirstOfTwoValues",
@@ -351,9 +359,7 @@ std::vector<EmptyCase> emptyCases()
          1, NO_IMAGE},
         {"SignedSingleBitPixels",
          sliceEditedBy([](gdcm::DataSet& ds) {
-             ds.Replace(gdcm::Attribute<0x0028, 0x0100>{1}.GetAsDataElement());  // Bits Allocated
-             ds.Replace(gdcm::Attribute<0x0028, 0x0101>{1}.GetAsDataElement());  // Bits Stored
-             ds.Replace(gdcm::Attribute<0x0028, 0x0102>{0}.GetAsDataElement());  // High Bit
+             setBits(ds, 1, 1, 0);
              ds.Replace(gdcm::Attribute<0x0028, 0x0103>{1}.GetAsDataElement());  // Pixel Representation
          }),
          1, NO_IMAGE},
@@ -362,13 +368,8 @@ std::vector<EmptyCase> emptyCases()
          sliceEditedBy([](gdcm::DataSet& ds) {
              ds.Replace(gdcm::Attribute<0x0028, 0x0010>{2}.GetAsDataElement());  // Rows
              ds.Replace(gdcm::Attribute<0x0028, 0x0011>{4}.GetAsDataElement());  // Columns
-             ds.Replace(gdcm::Attribute<0x0028, 0x0100>{12}.GetAsDataElement());  // Bits Allocated
-             ds.Replace(gdcm::Attribute<0x0028, 0x0101>{8}.GetAsDataElement());  // Bits Stored
-             ds.Replace(gdcm::Attribute<0x0028, 0x0102>{7}.GetAsDataElement());  // High Bit
-             gdcm::DataElement pixels(gdcm::Tag(0x7fe0, 0x0010));  // Pixel Data
-             pixels.SetVR(gdcm::VR::OW);
-             pixels.SetByteValue(std::string(12, '\xff').data(), 12);
-             ds.Replace(pixels);
+             setBits(ds, 12, 8, 7);
+             setPixelData(ds, 12, '\xff');
          }),
          1, NO_IMAGE},
         {"ColourPixels",
@@ -376,7 +377,7 @@ std::vector<EmptyCase> emptyCases()
          // not fit, so colour images are not handed to its image reader.
          sliceEditedBy(
              [](gdcm::DataSet& ds) {
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0002>{3}.GetAsDataElement());  // Samples per Pixel
+                 setSamplesPerPixel(ds, 3);
                  ds.Replace(gdcm::Attribute<0x0028, 0x0006>{0}.GetAsDataElement());  // Planar Configuration
                  // Photometric Interpretation
                  replaceElement(ds, gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, "RGB ", 4);
@@ -385,10 +386,8 @@ std::vector<EmptyCase> emptyCases()
          1, NO_IMAGE},
         {"SingleBitColourPixels",
          sliceEditedBy([](gdcm::DataSet& ds) {
-             ds.Replace(gdcm::Attribute<0x0028, 0x0100>{1}.GetAsDataElement());  // Bits Allocated
-             ds.Replace(gdcm::Attribute<0x0028, 0x0101>{1}.GetAsDataElement());  // Bits Stored
-             ds.Replace(gdcm::Attribute<0x0028, 0x0102>{0}.GetAsDataElement());  // High Bit
-             ds.Replace(gdcm::Attribute<0x0028, 0x0002>{3}.GetAsDataElement());  // Samples per Pixel
+             setBits(ds, 1, 1, 0);
+             setSamplesPerPixel(ds, 3);
              // Photometric Interpretation
              replaceElement(ds, gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, "RGB ", 4);
          }),
@@ -397,9 +396,7 @@ std::vector<EmptyCase> emptyCases()
          // 0x00FF allocated is read by GDCM as 8, and 8 with 7 stored asserts.
          sliceEditedBy(
              [](gdcm::DataSet& ds) {
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0100>{0x00FF}.GetAsDataElement());  // Bits Allocated
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0101>{7}.GetAsDataElement());  // Bits Stored
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0102>{6}.GetAsDataElement());  // High Bit
+                 setBits(ds, 0x00FF, 7, 6);
              },
              eightBitSeries(8)),
          1, NO_IMAGE},
