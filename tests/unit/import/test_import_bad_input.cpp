@@ -108,6 +108,14 @@ void setSamplesPerPixel(gdcm::DataSet& ds, uint16_t samples)
 }
 
 // Replaces Pixel Data (7FE0,0010) with `bytes` bytes of `fill`.
+// Makes the pixels RGB: three Samples per Pixel, Photometric Interpretation
+// (0028,0004) RGB.
+void setRgb(gdcm::DataSet& ds)
+{
+    setSamplesPerPixel(ds, 3);
+    replaceElement(ds, gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, "RGB ", 4);
+}
+
 void setPixelData(gdcm::DataSet& ds, size_t bytes, char fill = 0)
 {
     gdcm::DataElement pixels(gdcm::Tag(0x7fe0, 0x0010));  // Pixel Data
@@ -377,19 +385,15 @@ std::vector<EmptyCase> emptyCases()
          // not fit, so colour images are not handed to its image reader.
          sliceEditedBy(
              [](gdcm::DataSet& ds) {
-                 setSamplesPerPixel(ds, 3);
+                 setRgb(ds);
                  ds.Replace(gdcm::Attribute<0x0028, 0x0006>{0}.GetAsDataElement());  // Planar Configuration
-                 // Photometric Interpretation
-                 replaceElement(ds, gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, "RGB ", 4);
              },
              eightBitSeries(8)),
          1, NO_IMAGE},
         {"SingleBitColourPixels",
          sliceEditedBy([](gdcm::DataSet& ds) {
              setBits(ds, 1, 1, 0);
-             setSamplesPerPixel(ds, 3);
-             // Photometric Interpretation
-             replaceElement(ds, gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, "RGB ", 4);
+             setRgb(ds);
          }),
          1, NO_IMAGE},
         {"EightAllocatedAsBitMaskSevenStored",
