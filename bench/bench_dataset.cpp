@@ -12,6 +12,7 @@
 #include "benchSupport.h"
 #include "orvoDataSet.h"
 #include "orvoMarks.h"
+#include "seriesRecord.h"
 
 namespace {
 
@@ -35,22 +36,10 @@ struct Volume {
         marks.assign(n * CONTROL_VOLUME_CHANNELS, 0);
         for (size_t i = 0; i < n; i += 7)
             marks[CONTROL_VOLUME_CHANNELS * i] = 1;
-        record.dim[0] = DIM_X;
-        record.dim[1] = DIM_Y;
-        record.dim[2] = DIM_Z;
-        record.space[0] = record.space[1] = 0.9375f;
-        record.space[2] = 1.2f;
-        record.slope = 1;
-        record.bits_allocated = 16;
-        record.bits_stored = 12;
-        record.highbit = 11;
-        record.dtype = DATRAW_USHORT;
+        record = seriesRecord(DIM_X, DIM_Y, DIM_Z, {0.9375f, 0.9375f, 1.2f}, DATRAW_USHORT);
         record.buffer_length = static_cast<UINT32>(voxels.size());
         record.rawData = voxels.data();
         record.controlVolume = marks.data();
-        record.patient = "Bench^Head";
-        record.series_UID = "1.2.826.0.1.3680043.2.1125.1";
-        record.series_description = "T1 3D";
     }
 };
 

@@ -34,6 +34,64 @@ bool isUnlinked(const Mesh::HalfEdge* h)
     return h->next == h->mate;
 }
 
+// The geometry-record slot of a vertex or loop found under ID, or null (and a
+// line naming the kind of record) when the lookup found nothing.
+template <typename Record>
+void** geomSlot(Record* record, const char* kind, int32_t ID)
+{
+    if (!record) {
+        report(kind, " ", ID, " does not exist.");
+        return nullptr;
+    }
+    return &record->GeomPtr;
+}
+
+// The geometry accessors' results: 1 / the record, or 0 / null without a slot.
+int setGeom(void** slot, void* ptr)
+{
+    if (!slot)
+        return 0;
+    *slot = ptr;
+    return 1;
+}
+
+void* getGeom(void** slot)
+{
+    return slot ? *slot : nullptr;
+}
+
+// Calls visit(h) for each half-edge h leaving `vertex`, in rotation order
+// (h <- h.mate.next, back to the start); nothing for a null vertex or one
+// without triangles.
+template <typename Visit>
+void visitRotation(const Mesh::Vertex* vertex, Visit visit)
+{
+    if (!vertex || !vertex->half)
+        return;
+    Mesh::HalfEdge* h = vertex->half;
+    do {
+        visit(h);
+        h = h->mate->next;
+    } while (h && h != vertex->half);
+}
+
+// Calls visit(h) for the half-edge leaving each corner of `face` (looked up
+// under ID f), in the face's order; nothing for a null loop, and a line for a
+// loop that is no face.
+template <typename Visit>
+void visitCorners(const Mesh::Loop* face, FaceID f, Visit visit)
+{
+    if (!face)
+        return;
+    if (face->type != Mesh::FACE) {
+        report(f, " is not a face.");
+        return;
+    }
+    Mesh::HalfEdge* h = face->half;
+    for (int corner = 0; corner < 3; ++corner, h = h->next)
+        visit(h);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -131,44 +189,22 @@ FaceID Mesh::addTriangle(LoopID ID, VertexID a, VertexID b, VertexID c, void* pt
 
 int Mesh::setVGeomPtr(VertexID ID, void* ptr)
 {
-    Vertex* v = findVertex(ID);
-    if (!v) {
-        report("Vertex ", ID, " does not exist.");
-        return 0;
-    }
-    v->GeomPtr = ptr;
-    return 1;
+    return setGeom(geomSlot(findVertex(ID), "Vertex", ID), ptr);
 }
 
 void* Mesh::getVGeomPtr(VertexID ID)
 {
-    Vertex* v = findVertex(ID);
-    if (!v) {
-        report("Vertex ", ID, " does not exist.");
-        return nullptr;
-    }
-    return v->GeomPtr;
+    return getGeom(geomSlot(findVertex(ID), "Vertex", ID));
 }
 
 int Mesh::setFGeomPtr(LoopID ID, void* ptr)
 {
-    Loop* loop = findLoop(ID);
-    if (!loop) {
-        report("Loop ", ID, " does not exist.");
-        return 0;
-    }
-    loop->GeomPtr = ptr;
-    return 1;
+    return setGeom(geomSlot(findLoop(ID), "Loop", ID), ptr);
 }
 
 void* Mesh::getFGeomPtr(LoopID ID)
 {
-    Loop* loop = findLoop(ID);
-    if (!loop) {
-        report("Loop ", ID, " does not exist.");
-        return nullptr;
-    }
-    return loop->GeomPtr;
+    return getGeom(geomSlot(findLoop(ID), "Loop", ID));
 }
 
 void Mesh::setLoopGeomRelease(GeomRelease release)
@@ -196,67 +232,36 @@ signed char Mesh::isVOnBoundary(VertexID v)
 
 void Mesh::getVVertices(VertexID v, std::vector<VertexID>* list)
 {
-    Vertex* vertex = findVertex(v);
-    if (!list || !vertex || !vertex->half)
-        return;
-    HalfEdge* h = vertex->half;
-    do {
-        list->push_back(h->mate->origin->ID);
-        h = h->mate->next;
-    } while (h && h != vertex->half);
+    if (list)
+        visitRotation(findVertex(v), [list](HalfEdge* h) { list->push_back(h->mate->origin->ID); });
 }
 
 void Mesh::getVVertices(VertexID v, std::vector<void*>* list)
 {
-    Vertex* vertex = findVertex(v);
-    if (!list || !vertex || !vertex->half)
-        return;
-    HalfEdge* h = vertex->half;
-    do {
-        list->push_back(h->mate->origin->GeomPtr);
-        h = h->mate->next;
-    } while (h && h != vertex->half);
+    if (list)
+        visitRotation(findVertex(v), [list](HalfEdge* h) { list->push_back(h->mate->origin->GeomPtr); });
 }
 
 void Mesh::getVFaces(VertexID v, std::vector<void*>* list)
 {
-    Vertex* vertex = findVertex(v);
-    if (!list || !vertex || !vertex->half)
+    if (!list)
         return;
-    HalfEdge* h = vertex->half;
-    do {
+    visitRotation(findVertex(v), [list](HalfEdge* h) {
         if (h->mate->left->type == FACE)
             list->push_back(h->mate->left->GeomPtr);
-        h = h->mate->next;
-    } while (h && h != vertex->half);
+    });
 }
 
 void Mesh::getFVertices(FaceID f, std::vector<VertexID>* list)
 {
-    Loop* face = findLoop(f);
-    if (!list || !face)
-        return;
-    if (face->type != FACE) {
-        report(f, " is not a face.");
-        return;
-    }
-    HalfEdge* h = face->half;
-    for (int corner = 0; corner < 3; ++corner, h = h->next)
-        list->push_back(h->origin->ID);
+    if (list)
+        visitCorners(findLoop(f), f, [list](HalfEdge* h) { list->push_back(h->origin->ID); });
 }
 
 void Mesh::getFVertices(FaceID f, std::vector<void*>* list)
 {
-    Loop* face = findLoop(f);
-    if (!list || !face)
-        return;
-    if (face->type != FACE) {
-        report(f, " is not a face.");
-        return;
-    }
-    HalfEdge* h = face->half;
-    for (int corner = 0; corner < 3; ++corner, h = h->next)
-        list->push_back(h->origin->GeomPtr);
+    if (list)
+        visitCorners(findLoop(f), f, [list](HalfEdge* h) { list->push_back(h->origin->GeomPtr); });
 }
 
 void Mesh::getAllVertices(std::vector<VertexID>* list)

@@ -159,29 +159,30 @@ region_name() {
     esac
 }
 
-# moved REGION... : each region's picture moved (mean difference above MOVED).
-moved() {
+# check_regions CHECK REGION... : judges each region's figures from the last
+# comparison (mean difference D, changed pixels N) by one of the checks below.
+check_regions() {
+    check=$1
+    shift
     for r in "$@"; do
         d=$(eval echo "\$D_$r")
-        above "$d" "$MOVED" || fail "$STEP: $(region_name "$r") did not change (mean difference $d, needs > $MOVED)"
-    done
-}
-
-# lines_drawn REGION... : lines were drawn into each region (LINE_PIXELS changed).
-lines_drawn() {
-    for r in "$@"; do
         n=$(eval echo "\$N_$r")
-        above "$n" "$LINE_PIXELS" || fail "$STEP: nothing drawn into $(region_name "$r") ($n pixels changed, needs > $LINE_PIXELS)"
+        what=$(region_name "$r")
+        case $check in
+            moved) above "$d" "$MOVED" || fail "$STEP: $what did not change (mean difference $d, needs > $MOVED)" ;;
+            lines) above "$n" "$LINE_PIXELS" ||
+                fail "$STEP: nothing drawn into $what ($n pixels changed, needs > $LINE_PIXELS)" ;;
+            still) at_most "$d" "$STILL" || fail "$STEP: $what changed (mean difference $d, at most $STILL)" ;;
+        esac
     done
 }
 
+# moved REGION... : each region's picture moved (mean difference above MOVED).
+moved() { check_regions moved "$@"; }
+# lines_drawn REGION... : lines were drawn into each region (LINE_PIXELS changed).
+lines_drawn() { check_regions lines "$@"; }
 # still REGION... : each region stayed as it was (mean difference STILL at most).
-still() {
-    for r in "$@"; do
-        d=$(eval echo "\$D_$r")
-        at_most "$d" "$STILL" || fail "$STEP: $(region_name "$r") changed (mean difference $d, at most $STILL)"
-    done
-}
+still() { check_regions still "$@"; }
 
 # controls_changed: the tool page's controls changed state.
 controls_changed() {

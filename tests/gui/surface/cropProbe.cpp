@@ -1,6 +1,20 @@
 #include "cropProbe.h"
 
 #include <cmath>
+#include <utility>
+
+std::string CropProbe::enabledControls() const
+{
+    const std::pair<const char*, wxWindow*> controls[] = {
+        {"Reset", resetButton()},      {"Paint", paintButton()},         {"Crop", cropButton()},
+        {"depth label", depthLabel()}, {"depth slider", depthSlider()}, {"depth field", depthField()},
+    };
+    std::string names;
+    for (const auto& [name, control] : controls)
+        if (control->IsEnabled())
+            names += (names.empty() ? "" : ", ") + std::string(name);
+    return names;
+}
 
 void CropProbe::moveDepthSlider(int value)
 {

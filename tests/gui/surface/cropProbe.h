@@ -27,6 +27,10 @@ public:
     wxDialog* gaugeDialog() const { return gauge_dialog; }
     wxGauge* gauge() const { return gauge_dialog->m_gaugeBar; }
 
+    // The reformatting controls that are enabled, named in the order Reset,
+    // Paint, Crop, depth label, depth slider, depth field; ", " between names.
+    std::string enabledControls() const;
+
     // The end of a change of the depth slider, as the toolkit reports it.
     void moveDepthSlider(int value);
 

@@ -65,8 +65,7 @@ protected:
         phantom.scalpRadii[2] = z[0] * N;
         phantom.skullRadii[2] = z[1] * N;
         phantom.brainRadii[2] = z[2] * N;
-        window = new CropProbe;
-        showAndSettle(window, window->editorPanel());
+        window = newShownWindow<CropProbe>();
         const std::string dir = makeScratchDir("paint-and-crop");
         synthetic::writeHeadPhantom(dir, phantom);
         ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(dir)));
@@ -75,12 +74,7 @@ protected:
         window->editor()->Update();
         pumpEvents(100);
     }
-    static void TearDownTestSuite()
-    {
-        window->Destroy();
-        pumpEvents();
-        window = nullptr;
-    }
+    static void TearDownTestSuite() { destroyWindow(window); }
     void SetUp() override
     {
         window->command(wxID_CurvilinearReformattingReset);
@@ -283,12 +277,7 @@ TEST_F(PaintAndCrop, CropCodesASolidWindowUnderThePaintedAreaOnly)
 TEST_F(PaintAndCrop, CropSetsTheDepthControlsToTheSlicedRange)
 {
     paintAndCrop();
-    EXPECT_TRUE(window->resetButton()->IsEnabled());
-    EXPECT_FALSE(window->paintButton()->IsEnabled());
-    EXPECT_FALSE(window->cropButton()->IsEnabled());
-    EXPECT_TRUE(window->depthLabel()->IsEnabled());
-    EXPECT_TRUE(window->depthSlider()->IsEnabled());
-    EXPECT_TRUE(window->depthField()->IsEnabled());
+    EXPECT_EQ(window->enabledControls(), "Reset, depth label, depth slider, depth field");
     EXPECT_FALSE(window->gaugeDialog()->IsShown());
     EXPECT_EQ(window->gauge()->GetRange(), 100);
     EXPECT_EQ(window->gauge()->GetValue(), 100);
@@ -489,12 +478,7 @@ TEST_F(PaintAndCrop, ResetDiscardsSurfaceAndDepthsAndEnablesPaint)
     const unsigned char* grid = view()->getPaintingGrid();
     EXPECT_TRUE(std::all_of(grid, grid + static_cast<size_t>(W) * H, [](unsigned char c) { return c == 0; }));
 
-    EXPECT_FALSE(window->resetButton()->IsEnabled());
-    EXPECT_TRUE(window->paintButton()->IsEnabled());
-    EXPECT_FALSE(window->cropButton()->IsEnabled());
-    EXPECT_FALSE(window->depthLabel()->IsEnabled());
-    EXPECT_FALSE(window->depthSlider()->IsEnabled());
-    EXPECT_FALSE(window->depthField()->IsEnabled());
+    EXPECT_EQ(window->enabledControls(), "Paint");
     EXPECT_EQ(window->depthSlider()->GetValue(), 0);
     EXPECT_EQ(window->depthField()->GetValue(), "0.0");
 
@@ -616,31 +600,33 @@ TEST_F(PaintAndCrop, EightBitVolumeGetsNoSurfaceButItsMarksAreUploaded)
     EXPECT_TRUE(isCyan(grabFrame(window->canvas(VOLUME3D)), centreX(), centreY())) << "marks not uploaded";
 }
 
+// Shows a new probe window and imports the series `options` describe, written
+// under the scratch folder `name`; for the suites on volumes other than the
+// shared phantom.
+void openWithSeries(CropProbe*& window, const std::string& name, const synthetic::SeriesOptions& options)
+{
+    window = newShownWindow<CropProbe>();
+    const std::string dir = makeScratchDir(name);
+    ASSERT_EQ(synthetic::writeSliceSeries(dir, options).size(), options.slices);
+    ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(dir)));
+    pumpEvents(200);
+}
+
 // The phantom imported with 8-bit voxels: the stroke and Crop each say in a
 // box that this volume gets no surface; Paint and Crop stay on.
 class EightBitVolume : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        window = new CropProbe;
-        showAndSettle(window, window->editorPanel());
-        const std::string dir = makeScratchDir("eight-bit");
         synthetic::SeriesOptions options = synthetic::headPhantomSeries(synthetic::makeHeadPhantom(64, 64, 48));
         const auto value = options.value;
         options.value = [value](unsigned x, unsigned y, unsigned z) { return value(x, y, z) / 16; };
         options.bitsAllocated = 8;
         options.bitsStored = 8;
         options.highBit = 7;
-        ASSERT_EQ(synthetic::writeSliceSeries(dir, options).size(), 48u);
-        ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(dir)));
-        pumpEvents(200);
+        openWithSeries(window, "eight-bit", options);
     }
-    static void TearDownTestSuite()
-    {
-        window->Destroy();
-        pumpEvents();
-        window = nullptr;
-    }
+    static void TearDownTestSuite() { destroyWindow(window); }
     static CropProbe* window;
 };
 
@@ -675,9 +661,6 @@ class ThickSlices : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        window = new CropProbe;
-        showAndSettle(window, window->editorPanel());
-        const std::string dir = makeScratchDir("thick-slices");
         synthetic::SeriesOptions options;
         options.columns = 256;
         options.rows = 256;
@@ -686,16 +669,9 @@ protected:
         options.sliceThickness = 1.5;
         options.sliceStep[2] = 1.5;
         options.value = [](unsigned x, unsigned y, unsigned z) { return int64_t(100 + (x + y + z) % 1000); };
-        ASSERT_EQ(synthetic::writeSliceSeries(dir, options).size(), 120u);
-        ASSERT_TRUE(window->ImportDICOMDirectory(wxString::FromUTF8(dir)));
-        pumpEvents(200);
+        openWithSeries(window, "thick-slices", options);
     }
-    static void TearDownTestSuite()
-    {
-        window->Destroy();
-        pumpEvents();
-        window = nullptr;
-    }
+    static void TearDownTestSuite() { destroyWindow(window); }
     static CropProbe* window;
 };
 

@@ -58,6 +58,33 @@ float flat(int, int)
     return 0.5f;
 }
 
+// A view of W x H pixels on a record of `voxels` voxels a side (of `type`),
+// and a painting grid of the view's size, 0 everywhere. startPainting writes
+// the view's depth buffer from a height field and starts painting, as the
+// Paint command does; a test that maps the pixels otherwise calls
+// view.setMapping first.
+struct Painting {
+    SurfaceRecord record;
+    HeightFieldView view;
+    Grid grid;
+
+    Painting(int W, int H, unsigned voxels = 64, DataType type = DATRAW_USHORT)
+        : record(voxels, voxels, voxels, 1.f, 1.f, 1.f, type), view(&record.data, W, H), grid(W, H)
+    {
+    }
+    Painting(const Painting&) = delete;
+    Painting& operator=(const Painting&) = delete;
+
+    void startPainting(const HeightFieldView::Height& height = flat)
+    {
+        view.setHeights(height);
+        view.startPainting();
+    }
+    Interactions& state() { return view.view(); }
+    // Builds the surface from the grid (see build above).
+    bool build(DataType type = DATRAW_USHORT, std::string* out = nullptr) { return ::build(view, grid, type, out); }
+};
+
 void paintAll(Grid& grid)
 {
     std::fill(grid.cells.begin(), grid.cells.end(), 1);
@@ -70,70 +97,59 @@ void paintAll(Grid& grid)
 // One line sums the stroke up, whatever the number of pixels over background.
 TEST(PaintedArea, OneSummaryLinePerStroke)
 {
-    SurfaceRecord record(64, 64, 64);
-    HeightFieldView view(&record.data, 11, 11);
+    Painting painting(11, 11);
     // Row 5, columns 3..6 show a surface at height 0.5; the rest is background.
-    view.setHeights([](int x, int y) { return y == 5 && x >= 3 && x <= 6 ? 0.5f : -1.f; });
-    view.startPainting();
-    Grid grid(11, 11);
+    painting.startPainting([](int x, int y) { return y == 5 && x >= 3 && x <= 6 ? 0.5f : -1.f; });
     for (int x = 0; x < 10; ++x)
-        grid.at(x, 5) = 1;
+        painting.grid.at(x, 5) = 1;
     std::string out;
-    ASSERT_TRUE(build(view, grid, DATRAW_USHORT, &out));
+    ASSERT_TRUE(painting.build(DATRAW_USHORT, &out));
     const std::vector<std::string> said = lines(out);
     ASSERT_EQ(said.size(), 1u) << out;
     EXPECT_EQ(said[0].rfind(SUMMARY, 0), 0u) << said[0];
     EXPECT_NE(said[0].find("10 pixels painted"), std::string::npos) << said[0];
     EXPECT_NE(said[0].find("4 on the surface, 6 over background"), std::string::npos) << said[0];
     EXPECT_NE(said[0].find("no surface to slice"), std::string::npos) << said[0];
-    EXPECT_EQ(view.view().getSurfaceStatus(), Interactions::SURFACE_TOO_FEW_VERTICES);
+    EXPECT_EQ(painting.state().getSurfaceStatus(), Interactions::SURFACE_TOO_FEW_VERTICES);
 }
 
 TEST(PaintedArea, StrokeOverBackgroundLeavesNothingToSlice)
 {
-    SurfaceRecord record(64, 64, 64);
-    HeightFieldView view(&record.data, 64, 64);
-    view.setHeights([](int, int) { return -1.f; });
-    view.startPainting();
-    Grid grid(64, 64);
-    grid.ring(32, 32, 20);
-    ASSERT_TRUE(build(view, grid));
-    EXPECT_EQ(view.view().getSurfaceStatus(), Interactions::SURFACE_NO_PICKS);
-    EXPECT_TRUE(meshVertices(view.view().getMesh()).empty());
-    EXPECT_FALSE(view.view().surfaceProblem().empty());
+    Painting painting(64, 64);
+    painting.startPainting([](int, int) { return -1.f; });
+    painting.grid.ring(32, 32, 20);
+    ASSERT_TRUE(painting.build());
+    EXPECT_EQ(painting.state().getSurfaceStatus(), Interactions::SURFACE_NO_PICKS);
+    EXPECT_TRUE(meshVertices(painting.state().getMesh()).empty());
+    EXPECT_FALSE(painting.state().surfaceProblem().empty());
 }
 
 TEST(PaintedArea, SinglePixelLeavesTooFewVertices)
 {
-    SurfaceRecord record(64, 64, 64);
-    HeightFieldView view(&record.data, 128, 128);
-    view.setHeights(flat);
-    view.startPainting();
-    Grid grid(128, 128);
-    grid.at(16, 16) = 1;
-    ASSERT_TRUE(build(view, grid));
+    Painting painting(128, 128);
+    painting.startPainting();
+    painting.grid.at(16, 16) = 1;
+    ASSERT_TRUE(painting.build());
     size_t painted = 0;
-    for (unsigned char c : grid.cells)
+    for (unsigned char c : painting.grid.cells)
         painted += c;
     EXPECT_EQ(painted, 1u) << "rows and columns without paint stay as they were";
-    EXPECT_LE(meshVertices(view.view().getMesh()).size(), static_cast<size_t>(MIN_VERTICES));
-    EXPECT_EQ(view.view().getSurfaceStatus(), Interactions::SURFACE_TOO_FEW_VERTICES);
+    EXPECT_LE(meshVertices(painting.state().getMesh()).size(), static_cast<size_t>(MIN_VERTICES));
+    EXPECT_EQ(painting.state().getSurfaceStatus(), Interactions::SURFACE_TOO_FEW_VERTICES);
 }
 
 TEST(PaintedArea, GridOfAnotherSizeIsRefusedAndLeftAlone)
 {
-    SurfaceRecord record(64, 64, 64);
-    HeightFieldView view(&record.data, 100, 80);
-    view.setHeights(flat);
-    view.startPainting();
-    Grid grid(101, 80);
+    Painting painting(100, 80);
+    painting.startPainting();
+    Grid grid(101, 80);  // the view is 100 x 80
     grid.ring(50, 40, 30);
     const std::vector<unsigned char> before = grid.cells;
     std::string out;
-    EXPECT_FALSE(build(view, grid, DATRAW_USHORT, &out));
+    EXPECT_FALSE(build(painting.view, grid, DATRAW_USHORT, &out));
     EXPECT_EQ(out, "No compatible size\n");
     EXPECT_EQ(grid.cells, before);
-    EXPECT_TRUE(meshVertices(view.view().getMesh()).empty());
+    EXPECT_TRUE(meshVertices(painting.state().getMesh()).empty());
 }
 
 // A vertex lies at the point its sample picked, and a pick of exactly 1 on
@@ -141,21 +157,18 @@ TEST(PaintedArea, GridOfAnotherSizeIsRefusedAndLeftAlone)
 // past the volume.
 TEST(PaintedArea, VerticesLieAtThePickedPoints)
 {
-    SurfaceRecord record(32, 32, 32);
-    HeightFieldView view(&record.data, 65, 65);
+    Painting painting(65, 65, 32);
     // Column 64 is texture x 1; row 16 is texture y 1; height 1 is z 1.
     const float sy = 1.f / 64.f;
-    view.setMapping(1.f / 64.f, 0.f, sy, 1.f - sy * (65 - 16));
-    view.setHeights([](int, int) { return 1.f; });
-    view.startPainting();
+    painting.view.setMapping(1.f / 64.f, 0.f, sy, 1.f - sy * (65 - 16));
+    painting.startPainting([](int, int) { return 1.f; });
     float picked[3];
-    ASSERT_TRUE(view.view().getFragment3DPosition(64, 16, picked));
+    ASSERT_TRUE(painting.state().getFragment3DPosition(64, 16, picked));
     ASSERT_EQ(picked[0], 1.f);
     ASSERT_EQ(picked[1], 1.f);
-    Grid grid(65, 65);
-    grid.at(64, 16) = 1;
-    ASSERT_TRUE(build(view, grid));
-    const std::vector<Point3D*> points = meshPoints(view.view().getMesh());
+    painting.grid.at(64, 16) = 1;
+    ASSERT_TRUE(painting.build());
+    const std::vector<Point3D*> points = meshPoints(painting.state().getMesh());
     const auto corner = std::find_if(points.begin(), points.end(),
                                      [](const Point3D* p) { return p->vx == 1.f && p->vy == 1.f; });
     ASSERT_NE(corner, points.end()) << "no vertex at the far corner";
@@ -186,24 +199,21 @@ class SampleSpacing : public ::testing::TestWithParam<SpacingCase> {};
 TEST_P(SampleSpacing, FromTheViewsPixelsPerVoxelAndThePaintedArea)
 {
     const SpacingCase& c = GetParam();
-    SurfaceRecord record(c.dim, c.dim, c.dim);
-    HeightFieldView view(&record.data, c.W, c.H);
+    Painting painting(c.W, c.H, c.dim);
     const float perPixel = 1.f / (c.dim * c.pixelsPerVoxel);  // texture units
-    view.setMapping(perPixel, 0.01f, perPixel, 0.01f);
-    view.setHeights(flat);
-    view.startPainting();
-    Grid grid(c.W, c.H);
-    paintAll(grid);
+    painting.view.setMapping(perPixel, 0.01f, perPixel, 0.01f);
+    painting.startPainting();
+    paintAll(painting.grid);
     std::string out;
-    ASSERT_TRUE(build(view, grid, DATRAW_USHORT, &out));
+    ASSERT_TRUE(painting.build(DATRAW_USHORT, &out));
     EXPECT_EQ(reportedSpacing(out), c.spacing) << out;
-    const size_t vertices = meshVertices(view.view().getMesh()).size();
+    const size_t vertices = meshVertices(painting.state().getMesh()).size();
     EXPECT_GT(vertices, static_cast<size_t>(MIN_VERTICES));
     if (c.oneVertexPerSample) {
         const size_t columns = (c.W + c.spacing - 1) / c.spacing;
         const size_t rows = (c.H - 1) / c.spacing;
         EXPECT_EQ(vertices, columns * rows);
-        EXPECT_EQ(meshFaces(view.view().getMesh()).size(), 2 * (columns - 1) * (rows - 1));
+        EXPECT_EQ(meshFaces(painting.state().getMesh()).size(), 2 * (columns - 1) * (rows - 1));
     }
 }
 
@@ -230,17 +240,14 @@ INSTANTIATE_TEST_SUITE_P(Spacings, SampleSpacing, ::testing::ValuesIn(spacingCas
 // row by row and split along A-D: (A, C, D) then (A, D, B), corners in that order.
 TEST(SurfaceMesh, TrianglesFollowTheCellsAndTheirCornerOrder)
 {
-    SurfaceRecord record(64, 64, 64);
-    HeightFieldView view(&record.data, 81, 81);
-    view.setMapping(1.f / 512, 0.25f, 1.f / 512, 0.25f);
-    view.setHeights(flat);
-    view.startPainting();
-    Grid grid(81, 81);
-    paintAll(grid);
+    Painting painting(81, 81);
+    painting.view.setMapping(1.f / 512, 0.25f, 1.f / 512, 0.25f);
+    painting.startPainting();
+    paintAll(painting.grid);
     std::string out;
-    ASSERT_TRUE(build(view, grid, DATRAW_USHORT, &out));
+    ASSERT_TRUE(painting.build(DATRAW_USHORT, &out));
     ASSERT_EQ(reportedSpacing(out), 8) << out;
-    const std::vector<VertexID> ids = meshVertices(view.view().getMesh());
+    const std::vector<VertexID> ids = meshVertices(painting.state().getMesh());
     ASSERT_EQ(ids.size(), 11u * 10u) << "11 columns, rows 8..80";
     auto at = [&](int col, int row) { return ids[col * 10 + row]; };
     std::vector<std::array<VertexID, 3>> expected;
@@ -250,7 +257,7 @@ TEST(SurfaceMesh, TrianglesFollowTheCellsAndTheirCornerOrder)
             expected.push_back({A, C, D});
             expected.push_back({A, D, B});
         }
-    EXPECT_EQ(meshFaces(view.view().getMesh()), expected);
+    EXPECT_EQ(meshFaces(painting.state().getMesh()), expected);
 }
 
 // Samples that see the same voxel share one vertex; a cell whose corners
@@ -259,17 +266,14 @@ TEST(SurfaceMesh, TrianglesFollowTheCellsAndTheirCornerOrder)
 // and 18 voxel x 17, and so on; down the view every sample sees its own voxel.
 TEST(SurfaceMesh, SamplesSeeingOneVoxelShareAVertex)
 {
-    SurfaceRecord record(64, 64, 64);
-    HeightFieldView view(&record.data, 129, 33);
-    view.setMapping(1.f / (64 * 12), 0.25f, 1.f / 32, 0.f);
-    view.setHeights(flat);
-    view.startPainting();
-    Grid grid(129, 33);
-    paintAll(grid);
+    Painting painting(129, 33);
+    painting.view.setMapping(1.f / (64 * 12), 0.25f, 1.f / 32, 0.f);
+    painting.startPainting();
+    paintAll(painting.grid);
     std::string out;
-    ASSERT_TRUE(build(view, grid, DATRAW_USHORT, &out));
+    ASSERT_TRUE(painting.build(DATRAW_USHORT, &out));
     ASSERT_EQ(reportedSpacing(out), 6) << out;
-    Mesh* mesh = view.view().getMesh();
+    Mesh* mesh = painting.state().getMesh();
     const std::vector<Point3D*> points = meshPoints(mesh);
     EXPECT_EQ(points.size(), 11u * 5u) << "eleven distinct voxels per row (16..26), rows 6..30";
     for (const Point3D* p : points)
@@ -281,36 +285,30 @@ TEST(SurfaceMesh, SamplesSeeingOneVoxelShareAVertex)
 
 TEST(SurfaceMesh, AllSamplesOnOneVoxelGiveOneVertexAndNoTriangle)
 {
-    SurfaceRecord record(64, 64, 64);
-    HeightFieldView view(&record.data, 64, 64);
-    view.setMapping(1e-5f, 0.5f, 1e-5f, 0.5f);
-    view.setHeights(flat);
-    view.startPainting();
-    Grid grid(64, 64);
-    paintAll(grid);
-    ASSERT_TRUE(build(view, grid));
-    EXPECT_EQ(meshVertices(view.view().getMesh()).size(), 1u);
-    EXPECT_TRUE(meshFaces(view.view().getMesh()).empty());
-    EXPECT_EQ(view.view().getSurfaceStatus(), Interactions::SURFACE_TOO_FEW_VERTICES);
+    Painting painting(64, 64);
+    painting.view.setMapping(1e-5f, 0.5f, 1e-5f, 0.5f);
+    painting.startPainting();
+    paintAll(painting.grid);
+    ASSERT_TRUE(painting.build());
+    EXPECT_EQ(meshVertices(painting.state().getMesh()).size(), 1u);
+    EXPECT_TRUE(meshFaces(painting.state().getMesh()).empty());
+    EXPECT_EQ(painting.state().getSurfaceStatus(), Interactions::SURFACE_TOO_FEW_VERTICES);
 }
 
 // The mesh reaches past the painted outline (samples up to one spacing
 // beyond it), so that the cut can follow the outline itself.
 TEST(SurfaceMesh, ReachesThePaintedOutline)
 {
-    SurfaceRecord record(64, 64, 64);
-    HeightFieldView view(&record.data, 201, 201);
-    view.setHeights(flat);
-    view.startPainting();
-    Grid grid(201, 201);
+    Painting painting(201, 201);
+    painting.startPainting();
     const double cx = 100, cy = 100, r = 60;
-    grid.ring(cx, cy, r);
+    painting.grid.ring(cx, cy, r);
     std::string out;
-    ASSERT_TRUE(build(view, grid, DATRAW_USHORT, &out));
+    ASSERT_TRUE(painting.build(DATRAW_USHORT, &out));
     const int spacing = reportedSpacing(out);
     ASSERT_GT(spacing, 1) << out;
     double farthest = 0;
-    for (const Point3D* p : meshPoints(view.view().getMesh())) {
+    for (const Point3D* p : meshPoints(painting.state().getMesh())) {
         const double x = p->vx * 200, y = 201 - p->vy * 200;  // back to window pixels
         farthest = std::max(farthest, std::hypot(x - cx, y - cy));
     }
@@ -329,16 +327,13 @@ class VolumeTypes : public ::testing::TestWithParam<TypeCase> {};
 
 TEST_P(VolumeTypes, OnlySixteenBitVolumesGetASurface)
 {
-    SurfaceRecord record(64, 64, 64, 1, 1, 1, GetParam().type);
-    HeightFieldView view(&record.data, 64, 64);
-    view.setHeights(flat);
-    view.startPainting();
-    Grid grid(64, 64);
-    grid.ring(32, 32, 20);
-    EXPECT_TRUE(build(view, grid, GetParam().type));
-    EXPECT_EQ(!meshVertices(view.view().getMesh()).empty(), GetParam().status == Interactions::SURFACE_BUILT);
-    EXPECT_EQ(view.view().getSurfaceStatus(), GetParam().status);
-    EXPECT_EQ(grid.at(32, 32), 1) << "the area is filled whatever the type";
+    Painting painting(64, 64, 64, GetParam().type);
+    painting.startPainting();
+    painting.grid.ring(32, 32, 20);
+    EXPECT_TRUE(painting.build(GetParam().type));
+    EXPECT_EQ(!meshVertices(painting.state().getMesh()).empty(), GetParam().status == Interactions::SURFACE_BUILT);
+    EXPECT_EQ(painting.state().getSurfaceStatus(), GetParam().status);
+    EXPECT_EQ(painting.grid.at(32, 32), 1) << "the area is filled whatever the type";
 }
 
 const TypeCase typeCases[] = {
@@ -356,15 +351,12 @@ INSTANTIATE_TEST_SUITE_P(Types, VolumeTypes, ::testing::ValuesIn(typeCases),
 // picked surface.
 TEST(SurfaceMesh, FinishedSurfaceFacesTheViewerAndIsPushedOut)
 {
-    SurfaceRecord record(64, 64, 64);
-    HeightFieldView view(&record.data, 128, 128);
-    view.setHeights(flat);
-    view.startPainting();
-    Grid grid(128, 128);
-    grid.ring(64, 64, 50);
-    ASSERT_TRUE(build(view, grid));
+    Painting painting(128, 128);
+    painting.startPainting();
+    painting.grid.ring(64, 64, 50);
+    ASSERT_TRUE(painting.build());
     const float pushedOut = 0.5f + INITIAL_DISPLACE * 0.5f / 64;
-    const std::vector<Point3D*> points = meshPoints(view.view().getMesh());
+    const std::vector<Point3D*> points = meshPoints(painting.state().getMesh());
     ASSERT_GT(points.size(), 10u);
     for (const Point3D* p : points) {
         EXPECT_NEAR(p->nz, 1.f, NORMAL_TOLERANCE);
@@ -372,7 +364,7 @@ TEST(SurfaceMesh, FinishedSurfaceFacesTheViewerAndIsPushedOut)
         EXPECT_EQ(p->z, static_cast<UINT16>(pushedOut * 64));
         EXPECT_EQ(p->flag, 1);
     }
-    EXPECT_EQ(view.view().getSurfaceStatus(), Interactions::SURFACE_BUILT);
+    EXPECT_EQ(painting.state().getSurfaceStatus(), Interactions::SURFACE_BUILT);
 }
 
 }  // namespace

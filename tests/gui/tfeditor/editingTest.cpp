@@ -2,6 +2,7 @@
 // Shift, deleting with Control, moving by press, drag and release, the end
 // points vertically only; the read-out of the last release; the modifier keys.
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "editorFixture.h"
@@ -86,19 +87,35 @@ struct DeleteCase {
     const char* printed;
 };
 
-class DeletePoint : public EditorFixture, public ::testing::WithParamInterface<DeleteCase> {};
+// What both deletion tables start from and how they read the report.
+class Deletion : public EditorFixture {
+protected:
+    // Selects `channel` and adds a point at (200, 150) between its two end
+    // points; the curve's points then.
+    std::vector<wxPoint> curveWithMiddlePoint(ColorComponent channel)
+    {
+        editor->SelectColorComponent(channel);
+        addPoints({200});
+        return curve(channel);
+    }
+    // What `action` prints on standard output.
+    static std::string printedBy(const std::function<void()>& action)
+    {
+        ::testing::internal::CaptureStdout();
+        action();
+        std::fflush(stdout);
+        return ::testing::internal::GetCapturedStdout();
+    }
+};
+
+class DeletePoint : public Deletion, public ::testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(DeletePoint, ControlClick)
 {
     const DeleteCase& c = GetParam();
-    editor->SelectColorComponent(c.channel);
-    addPoints({200});
-    const std::vector<wxPoint> before = curve(c.channel);
+    const std::vector<wxPoint> before = curveWithMiddlePoint(c.channel);
     ASSERT_EQ(before.size(), 3u);
-    ::testing::internal::CaptureStdout();
-    clickWith(WXK_CONTROL, c.x, c.y);
-    std::fflush(stdout);
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = printedBy([&] { clickWith(WXK_CONTROL, c.x, c.y); });
     std::vector<wxPoint> expected = before;
     if (c.deleted)
         expected.erase(expected.begin() + 1);
@@ -131,20 +148,17 @@ struct EndDeleteCase {
 
 std::ostream& operator<<(std::ostream& out, const EndDeleteCase& c) { return out << c.name; }
 
-class EndPointDeletion : public EditorFixture, public ::testing::WithParamInterface<EndDeleteCase> {};
+class EndPointDeletion : public Deletion, public ::testing::WithParamInterface<EndDeleteCase> {};
 
 TEST_P(EndPointDeletion, IsRefused)
 {
     const EndDeleteCase& c = GetParam();
-    editor->SelectColorComponent(c.channel);
-    addPoints({200});
-    const std::vector<wxPoint> before = curve(c.channel);
+    const std::vector<wxPoint> before = curveWithMiddlePoint(c.channel);
     ASSERT_EQ(before.size(), 3u);
     const wxPoint end = c.last ? before.back() : before.front();
-    ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(editor->DeletePoint(c.channel, end + wxPoint(c.dx, c.dy)));
-    std::fflush(stdout);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    bool deleted = true;
+    EXPECT_EQ(printedBy([&] { deleted = editor->DeletePoint(c.channel, end + wxPoint(c.dx, c.dy)); }), "");
+    EXPECT_FALSE(deleted);
     EXPECT_EQ(names(curve(c.channel)), names(before));
     // The interior point is still deleted the same way.
     EXPECT_TRUE(editor->DeletePoint(c.channel, before[1]));

@@ -227,19 +227,26 @@ TEST_P(CheckBoxes, TickAndUntick)
     EXPECT_EQ(window->view()->isBoundingBoxChecked(), boxBefore);
 }
 
+// The Draw and Clip boxes of one plane, with the flags they set.
+CheckCase drawCase(const char* name, int plane)
+{
+    return {name, [plane](CommandWindow* w) { return w->drawBox(plane); },
+            [plane](CommandWindow*) { return Interactions::intParams.drawPlaneSide1[plane]; }};
+}
+
+CheckCase clipCase(const char* name, int plane)
+{
+    return {name, [plane](CommandWindow* w) { return w->clipBox(plane); },
+            [plane](CommandWindow*) { return Interactions::intParams.clippingPlaneSide1[plane]; }};
+}
+
 const CheckCase checkCases[] = {
-    {"DrawAxial", [](CommandWindow* w) { return w->drawBox(orvoAXIAL); },
-     [](CommandWindow*) { return Interactions::intParams.drawPlaneSide1[orvoAXIAL]; }},
-    {"DrawSagittal", [](CommandWindow* w) { return w->drawBox(orvoSAGITTAL); },
-     [](CommandWindow*) { return Interactions::intParams.drawPlaneSide1[orvoSAGITTAL]; }},
-    {"DrawCoronal", [](CommandWindow* w) { return w->drawBox(orvoCORONAL); },
-     [](CommandWindow*) { return Interactions::intParams.drawPlaneSide1[orvoCORONAL]; }},
-    {"ClipAxial", [](CommandWindow* w) { return w->clipBox(orvoAXIAL); },
-     [](CommandWindow*) { return Interactions::intParams.clippingPlaneSide1[orvoAXIAL]; }},
-    {"ClipSagittal", [](CommandWindow* w) { return w->clipBox(orvoSAGITTAL); },
-     [](CommandWindow*) { return Interactions::intParams.clippingPlaneSide1[orvoSAGITTAL]; }},
-    {"ClipCoronal", [](CommandWindow* w) { return w->clipBox(orvoCORONAL); },
-     [](CommandWindow*) { return Interactions::intParams.clippingPlaneSide1[orvoCORONAL]; }},
+    drawCase("DrawAxial", orvoAXIAL),
+    drawCase("DrawSagittal", orvoSAGITTAL),
+    drawCase("DrawCoronal", orvoCORONAL),
+    clipCase("ClipAxial", orvoAXIAL),
+    clipCase("ClipSagittal", orvoSAGITTAL),
+    clipCase("ClipCoronal", orvoCORONAL),
     {"Draw3DCrosshair", [](CommandWindow* w) { return w->crosshair(); },
      [](CommandWindow*) { return Interactions::intParams.draw3DCrosshair; }},
     {"BoundingBox", [](CommandWindow* w) { return w->boundingBox(); },

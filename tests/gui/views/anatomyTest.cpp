@@ -156,6 +156,32 @@ int letterPixels(const Frame& f, int cx, int cy, int size)
     return n;
 }
 
+// The column (`vertical`) or row of `r` holding the most pixels of the
+// crosshair's yellow in `f`: its x or y (-1 when none has any) and that count.
+struct CrosshairLine {
+    int at = -1;
+    int pixels = 0;
+};
+
+CrosshairLine densestCrosshairLine(const Frame& f, const PixelRect& r, bool vertical)
+{
+    const int lines = vertical ? r.width : r.height;
+    const int length = vertical ? r.height : r.width;
+    CrosshairLine best;
+    for (int i = 0; i < lines; ++i) {
+        int n = 0;
+        for (int j = 0; j < length; ++j) {
+            const uint8_t* p = vertical ? f.at(r.x + i, r.y + j) : f.at(r.x + j, r.y + i);
+            n += p[0] > 240 && p[1] > 205 && p[1] < 230 && p[2] < 20;
+        }
+        if (n > best.pixels) {
+            best.pixels = n;
+            best.at = (vertical ? r.x : r.y) + i;
+        }
+    }
+    return best;
+}
+
 // Checks shared by the synthetic and the real series for one view: the
 // letters the view state gives and draws, and the drawn image's proportions.
 void expectLettersAndProportions(ViewsProbe* window, const ViewLayout& l, const Frame& f, const PixelRect& r,
@@ -285,33 +311,12 @@ TEST_P(RealAnatomy, ViewsLettersProportionsAndClicks)
             const wxPoint click(r.x + static_cast<int>(at * r.width), r.y + static_cast<int>((1 - at) * r.height));
             synthetic::sendMouse(window->canvas(l.view), wxEVT_RIGHT_DOWN, click.x, click.y, synthetic::RIGHT);
             const Frame after = grabFrame(window->canvas(l.view));
-            int bestColumn = -1, bestRow = -1, columnCount = 0, rowCount = 0;
-            auto isLine = [&](int x, int y) {
-                const uint8_t* p = after.at(x, y);
-                return p[0] > 240 && p[1] > 205 && p[1] < 230 && p[2] < 20;
-            };
-            for (int x = r.x; x < r.x + r.width; ++x) {
-                int n = 0;
-                for (int y = r.y; y < r.y + r.height; ++y)
-                    n += isLine(x, y);
-                if (n > columnCount) {
-                    columnCount = n;
-                    bestColumn = x;
-                }
-            }
-            for (int y = r.y; y < r.y + r.height; ++y) {
-                int n = 0;
-                for (int x = r.x; x < r.x + r.width; ++x)
-                    n += isLine(x, y);
-                if (n > rowCount) {
-                    rowCount = n;
-                    bestRow = y;
-                }
-            }
-            EXPECT_GT(columnCount * 2, r.height) << l.title << ": no vertical line";
-            EXPECT_GT(rowCount * 2, r.width) << l.title << ": no horizontal line";
-            EXPECT_NEAR(bestColumn, click.x, LINE_TOLERANCE_PIXELS) << l.title << " at " << at;
-            EXPECT_NEAR(bestRow, click.y, LINE_TOLERANCE_PIXELS) << l.title << " at " << at;
+            const CrosshairLine column = densestCrosshairLine(after, r, true);
+            const CrosshairLine row = densestCrosshairLine(after, r, false);
+            EXPECT_GT(column.pixels * 2, r.height) << l.title << ": no vertical line";
+            EXPECT_GT(row.pixels * 2, r.width) << l.title << ": no horizontal line";
+            EXPECT_NEAR(column.at, click.x, LINE_TOLERANCE_PIXELS) << l.title << " at " << at;
+            EXPECT_NEAR(row.at, click.y, LINE_TOLERANCE_PIXELS) << l.title << " at " << at;
         }
     }
     wxGLVolumeRender::setDraw3DCrosshair(false);

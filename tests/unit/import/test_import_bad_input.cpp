@@ -31,6 +31,21 @@ void writeText(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// The whole content of a file.
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Writes `bytes` over the file's own from byte `offset` on, in place.
+void overwriteAt(const std::string& path, size_t offset, const std::string& bytes)
+{
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(offset));
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 void truncateFile(const std::string& path, uintmax_t keepBytes)
 {
     fs::resize_file(path, keepBytes);
@@ -40,11 +55,8 @@ void truncateFile(const std::string& path, uintmax_t keepBytes)
 // never falls on an element boundary (generated UIDs vary in length).
 void truncateInsideRows(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t at = bytes.find(std::string("\x28\x00\x10\x00US", 6));
+    const size_t at = readFile(path).find(std::string("\x28\x00\x10\x00US", 6));
     ASSERT_NE(at, std::string::npos);
-    in.close();
     truncateFile(path, at + 9);
 }
 
@@ -61,11 +73,12 @@ void expectConsistent(const DCMDataType* d)
     EXPECT_LE(voxels * importtest::bytesPerVoxel(d), d->buffer_length);
 }
 
-// The first slice of a default series written into `dir`, then changed by
-// `edit`; its path.
-std::string editedSlice(const std::string& dir, const std::function<void(gdcm::DataSet&)>& edit)
+// The first slice of a series (by default the default one) written into
+// `dir`, then changed by `edit`; its path.
+std::string editedSlice(const std::string& dir, const std::function<void(gdcm::DataSet&)>& edit,
+                        const SeriesOptions& options = SeriesOptions())
 {
-    const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+    const std::string path = synthetic::writeSliceSeries(dir, options)[0];
     synthetic::editDicomFile(path, edit);
     return path;
 }
@@ -79,13 +92,78 @@ void replaceElement(gdcm::DataSet& ds, const gdcm::Tag& tag, const gdcm::VR& vr,
     ds.Replace(element);
 }
 
-void setPixelData(gdcm::DataSet& ds, size_t bytes)
+// Sets Bits Allocated (0028,0100), Bits Stored (0028,0101) and High Bit
+// (0028,0102).
+void setBits(gdcm::DataSet& ds, uint16_t allocated, uint16_t stored, uint16_t highBit)
+{
+    ds.Replace(gdcm::Attribute<0x0028, 0x0100>{allocated}.GetAsDataElement());
+    ds.Replace(gdcm::Attribute<0x0028, 0x0101>{stored}.GetAsDataElement());
+    ds.Replace(gdcm::Attribute<0x0028, 0x0102>{highBit}.GetAsDataElement());
+}
+
+// Sets Samples per Pixel (0028,0002).
+void setSamplesPerPixel(gdcm::DataSet& ds, uint16_t samples)
+{
+    ds.Replace(gdcm::Attribute<0x0028, 0x0002>{samples}.GetAsDataElement());
+}
+
+// Replaces Pixel Data (7FE0,0010) with `bytes` bytes of `fill`.
+// Makes the pixels RGB: three Samples per Pixel, Photometric Interpretation
+// (0028,0004) RGB.
+void setRgb(gdcm::DataSet& ds)
+{
+    setSamplesPerPixel(ds, 3);
+    replaceElement(ds, gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, "RGB ", 4);
+}
+
+void setPixelData(gdcm::DataSet& ds, size_t bytes, char fill = 0)
 {
     gdcm::DataElement pixels(gdcm::Tag(0x7fe0, 0x0010));  // Pixel Data
     pixels.SetVR(gdcm::VR::OW);
-    std::vector<char> zeros(bytes, 0);
-    pixels.SetByteValue(zeros.data(), static_cast<uint32_t>(zeros.size()));
+    const std::vector<char> value(bytes, fill);
+    pixels.SetByteValue(value.data(), static_cast<uint32_t>(value.size()));
     ds.Replace(pixels);
+}
+
+// Default-size series of 8-bit pixels with `bitsStored` bits stored, each
+// pixel's value its column.
+SeriesOptions eightBitSeries(UINT16 bitsStored)
+{
+    SeriesOptions o;
+    o.bitsAllocated = 8;
+    o.bitsStored = bitsStored;
+    o.highBit = static_cast<UINT16>(bitsStored - 1);
+    o.value = [](unsigned x, unsigned, unsigned) { return int64_t(x); };
+    return o;
+}
+
+// Builders of the input of a case below: the first slice of a series (by
+// default the default one) written into the scratch directory, changed by
+// `edit` (through GDCM), by
+// one element put in its data set, or by `bytes` written over its own from
+// byte `offset` on; its path.
+using InputBuilder = std::function<std::string(const std::string& dir)>;
+
+InputBuilder sliceEditedBy(const std::function<void(gdcm::DataSet&)>& edit,
+                           const SeriesOptions& options = SeriesOptions())
+{
+    return [edit, options](const std::string& dir) { return editedSlice(dir, edit, options); };
+}
+
+InputBuilder sliceWithElement(const gdcm::Tag& tag, const gdcm::VR& vr, const std::string& bytes)
+{
+    return sliceEditedBy([tag, vr, bytes](gdcm::DataSet& ds) {
+        replaceElement(ds, tag, vr, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    });
+}
+
+InputBuilder sliceOverwrittenAt(size_t offset, const std::string& bytes)
+{
+    return [offset, bytes](const std::string& dir) {
+        const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
+        overwriteAt(path, offset, bytes);
+        return path;
+    };
 }
 
 // =============================================================================
@@ -95,7 +173,7 @@ void setPixelData(gdcm::DataSet& ds, size_t bytes)
 struct EmptyCase {
     std::string name;
     // Builds the input inside a scratch directory; returns the path to import.
-    std::function<std::string(const std::string& dir)> build;
+    InputBuilder build;
     UINT16 nfiles;
     // Lines the import must write, with {path} standing for the imported path
     // and {dir} for the scratch directory.
@@ -120,6 +198,11 @@ void expectLogged(const importtest::Imported& im, const std::string& message, co
         << "expected on standard error: " << expected << "\ngot:\n" << im.errors;
 }
 
+// What the import says of a file GDCM cannot read at all, and of one whose
+// image it refuses to read (or that the import keeps from its image reader).
+const std::vector<std::string> NOT_READ = {"Failed to read: {path}\n", "Could not read image from: {path}\n"};
+const std::vector<std::string> NO_IMAGE = {"Could not read image from: {path}\n"};
+
 std::vector<EmptyCase> emptyCases()
 {
     return {
@@ -127,13 +210,13 @@ std::vector<EmptyCase> emptyCases()
          {"Import::Import() {path} does not exist on the system!\n",
           "Import::Import() No Dicom files or DICOMDIR were found: {path}\n"}},
         {"MissingPath", [](const std::string& dir) { return dir + "/no-such-file.dcm"; }, 1,
-         {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+         NOT_READ},
         {"TextFile",
          [](const std::string& dir) {
              writeText(dir + "/notes.txt", "not a DICOM file\n");
              return dir + "/notes.txt";
          },
-         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+         1, NOT_READ},
         {"OnlyANonImageDicom",
          [](const std::string& dir) {
              synthetic::writeNonImageDicom(dir + "/DICOMDIR");
@@ -153,60 +236,43 @@ std::vector<EmptyCase> emptyCases()
              truncateFile(path, 200);  // inside the group 0002 elements
              return path;
          },
-         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+         1, NOT_READ},
         {"TruncatedInDataSet",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
              truncateInsideRows(path);
              return path;
          },
-         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+         1, NOT_READ},
         {"TruncatedInPixelData",
          [](const std::string& dir) {
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
              truncateFile(path, fs::file_size(path) - 40);
              return path;
          },
-         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+         1, NOT_READ},
         {"PixelDataLengthBeyondFile",
          [](const std::string& dir) {
              // A Pixel Data length of almost 4 GiB in a file of a few hundred
              // bytes: GDCM would allocate and zero all of it.
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-             std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-             const size_t at = bytes.rfind(std::string("\xe0\x7f\x10\x00OW", 6));
-             f.clear();
-             f.seekp(static_cast<std::streamoff>(at + 8));
-             f.write("\xf0\xff\xff\xef", 4);
+             const size_t at = readFile(path).rfind(std::string("\xe0\x7f\x10\x00OW", 6));
+             overwriteAt(path, at + 8, "\xf0\xff\xff\xef");
              return path;
          },
-         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+         1, NOT_READ},
         {"PixelDataShorterThanImage",
-         [](const std::string& dir) {
-             return editedSlice(dir, [](gdcm::DataSet& ds) { setPixelData(ds, 40); });
-         },
+         sliceEditedBy([](gdcm::DataSet& ds) { setPixelData(ds, 40); }),
          1, {"Import::ReadImageMetadata() {path}: its pixel data does not match its image size; "
              "nothing imported\n"}},
         {"MetaHeaderVRNotText",
-         [](const std::string& dir) {
-             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             // The VR of (0002,0000) becomes "U\x08": GDCM would reread the group
-             // as implicit VR and assert on the length it then finds.
-             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-             f.seekp(132 + 5);
-             f.put('\x08');
-             return path;
-         },
-         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+         // The VR of (0002,0000) becomes "U\x08": GDCM would reread the group
+         // as implicit VR and assert on the length it then finds.
+         sliceOverwrittenAt(132 + 5, "\x08"),
+         1, NOT_READ},
         {"SamplesPerPixelWithWrongVR",
-         [](const std::string& dir) {
-             return editedSlice(dir, [](gdcm::DataSet& ds) {
-                 // Samples per Pixel
-                 replaceElement(ds, gdcm::Tag(0x0028, 0x0002), gdcm::VR::DS, "1 ", 2);
-             });
-         },
-         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+         sliceWithElement(gdcm::Tag(0x0028, 0x0002), gdcm::VR::DS, "1 "),  // Samples per Pixel
+         1, NOT_READ},
         {"NonImageWithUnknownSOPClass",
          [](const std::string& dir) {
              // A meta header naming a storage class that is no image, and a data
@@ -216,24 +282,18 @@ std::vector<EmptyCase> emptyCases()
              synthetic::writeNonImageDicom(path);
              // Patched in place: rewriting through GDCM would copy the new class
              // into the meta header as well.
-             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-             std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-             const size_t at = bytes.rfind("1.2.840.10008.5.1.4.1.1.88.11");  // the data set's copy
-             f.clear();
-             f.seekp(static_cast<std::streamoff>(at + 8));
-             f.write("16570", 5);
+             const size_t at = readFile(path).rfind("1.2.840.10008.5.1.4.1.1.88.11");  // the data set's copy
+             overwriteAt(path, at + 8, "16570");
              return path;
          },
-         1, {"Could not read image from: {path}\n"}},
+         1, NO_IMAGE},
         {"MetaHeaderNamesTwoStorageClasses",
          [](const std::string& dir) {
              // An MR slice whose meta header names a non-image class first and an
              // unknown one second, over a data set of unknown class: GDCM keeps
              // the first, and its image reader then asserts.
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             std::ifstream in(path, std::ios::binary);
-             std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-             in.close();
+             std::string bytes = readFile(path);
              const std::string mr("1.2.840.10008.5.1.4.1.1.4", 26);  // MR Image Storage, padded
              const size_t data = bytes.rfind(mr);                     // the data set's copy
              bytes.replace(data + 8, 5, "16570");
@@ -248,222 +308,119 @@ std::vector<EmptyCase> emptyCases()
              std::ofstream(path, std::ios::binary) << bytes;
              return path;
          },
-         1, {"Could not read image from: {path}\n"}},
+         1, NO_IMAGE},
         {"MetaHeaderUnknownVR",
-         [](const std::string& dir) {
-             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-             f.seekp(132 + 4);
-             f.write("CL", 2);  // the VR of (0002,0000): printable, but no VR
-             return path;
-         },
-         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+         sliceOverwrittenAt(132 + 4, "CL"),  // the VR of (0002,0000): printable, but no VR
+         1, NOT_READ},
         {"RecognitionCodeNotAcrNema",
-         [](const std::string& dir) {
-             return editedSlice(dir, [](gdcm::DataSet& ds) {
-                 // Recognition Code
-                 replaceElement(ds, gdcm::Tag(0x0008, 0x0010), gdcm::VR::SH, "JUNK", 4);
-             });
-         },
-         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+         sliceWithElement(gdcm::Tag(0x0008, 0x0010), gdcm::VR::SH, "JUNK"),  // Recognition Code
+         1, NOT_READ},
         {"BitsAllocatedAbsent",
-         [](const std::string& dir) {
-             return editedSlice(dir, [](gdcm::DataSet& ds) {
-                 ds.Remove(gdcm::Tag(0x0028, 0x0100));  // Bits Allocated
-             });
-         },
-         1, {"Could not read image from: {path}\n"}},
+         sliceEditedBy([](gdcm::DataSet& ds) {
+             ds.Remove(gdcm::Tag(0x0028, 0x0100));  // Bits Allocated
+         }),
+         1, NO_IMAGE},
         {"BigEndianSyntaxNamedForLittleEndianData",
          [](const std::string& dir) {
              // The meta header names Explicit VR Big Endian over little-endian
              // data: GDCM's recovery from that asserts.
              const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-             std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-             const size_t at = bytes.find("1.2.840.10008.1.2.1");
-             f.clear();
-             f.seekp(static_cast<std::streamoff>(at + 18));
-             f.put('2');
+             overwriteAt(path, readFile(path).find("1.2.840.10008.1.2.1") + 18, "2");
              return path;
          },
-         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+         1, NOT_READ},
         {"EightAllocatedSevenStored",
          [](const std::string& dir) {
-             SeriesOptions o;
-             o.bitsAllocated = 8;
-             o.bitsStored = 7;
-             o.highBit = 6;
-             o.value = [](unsigned x, unsigned, unsigned) { return int64_t(x); };
-             return synthetic::writeSliceSeries(dir, o)[0];
+             return synthetic::writeSliceSeries(dir, eightBitSeries(7))[0];
          },
-         1, {"Could not read image from: {path}\n"}},
+         1, NO_IMAGE},
         {"TwoSamplesPerPixel",
-         [](const std::string& dir) {
-             return editedSlice(dir, [](gdcm::DataSet& ds) {
-                 gdcm::Attribute<0x0028, 0x0002> samples = {2};  // Samples per Pixel
-                 ds.Replace(samples.GetAsDataElement());
-             });
-         },
-         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+         sliceEditedBy([](gdcm::DataSet& ds) { setSamplesPerPixel(ds, 2); }),
+         1, NOT_READ},
         {"MetaHeaderWithoutGroupLength",
-         [](const std::string& dir) {
-             const std::string path = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-             f.seekp(132);
-             f.put('\x2a');  // (0002,0000) becomes (002A,0000)
-             return path;
-         },
-         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+         sliceOverwrittenAt(132, "\x2a"),  // (0002,0000) becomes (002A,0000)
+         1, NOT_READ},
         {"PaletteColorWithoutLookupTables",
-         [](const std::string& dir) {
-             return editedSlice(dir, [](gdcm::DataSet& ds) {
-                 // Photometric Interpretation
-                 replaceElement(ds, gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, "PALETTE COLOR ", 14);
-             });
-         },
-         1, {"Could not read image from: {path}\n"}},
+         // Photometric Interpretation
+         sliceWithElement(gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, "PALETTE COLOR "),
+         1, NO_IMAGE},
         {"PaletteColorNamedByAPrefix",
-         [](const std::string& dir) {
-             // GDCM reads the name only up to a NUL and takes "PALE" for
-             // PALETTE COLOR.
-             return editedSlice(dir, [](gdcm::DataSet& ds) {
-                 // Photometric Interpretation
-                 replaceElement(ds, gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, "PALE\0\x01US\x02\0\x10\0", 12);
-             });
-         },
-         1, {"Could not read image from: {path}\n"}},
+         // GDCM reads the Photometric Interpretation only up to a NUL and
+         // takes "PALE" for PALETTE COLOR.
+         sliceWithElement(gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, std::string("PALE\0\x01US\x02\0\x10\0", 12)),
+         1, NO_IMAGE},
         {"SamplesPerPixelAboveFour",
-         [](const std::string& dir) {
-             return editedSlice(dir, [](gdcm::DataSet& ds) {
-                 gdcm::Attribute<0x0028, 0x0002> samples = {5};  // Samples per Pixel
-                 ds.Replace(samples.GetAsDataElement());
-             });
-         },
-         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+         sliceEditedBy([](gdcm::DataSet& ds) { setSamplesPerPixel(ds, 5); }),
+         1, NOT_READ},
         {"SamplesPerPixelAboveFourAsFirstOfTwoValues",
-         [](const std::string& dir) {
-             // GDCM reads only the first value, so a check of single values
-             // would let this through to its assertion.
-             return editedSlice(dir, [](gdcm::DataSet& ds) {
-                 // Samples per Pixel
-                 replaceElement(ds, gdcm::Tag(0x0028, 0x0002), gdcm::VR::US, "\x05\x00\x01\x00", 4);
-             });
-         },
-         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+         // Two values of Samples per Pixel: GDCM reads only the first, so a
+         // check of single values would let this through to its assertion.
+         sliceWithElement(gdcm::Tag(0x0028, 0x0002), gdcm::VR::US, std::string("\x05\x00\x01\x00", 4)),
+         1, NOT_READ},
         {"EightAllocatedSevenStoredAsFirstOfTwoValues",
-         [](const std::string& dir) {
-             SeriesOptions o;
-             o.bitsAllocated = 8;
-             o.bitsStored = 8;
-             o.highBit = 7;
-             o.value = [](unsigned x, unsigned, unsigned) { return int64_t(x); };
-             const std::string path = synthetic::writeSliceSeries(dir, o)[0];
-             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
+         sliceEditedBy(
+             [](gdcm::DataSet& ds) {
                  // Bits Stored
                  replaceElement(ds, gdcm::Tag(0x0028, 0x0101), gdcm::VR::US, "\x07\x00\x08\x00", 4);
-             });
-             return path;
-         },
-         1, {"Could not read image from: {path}\n"}},
+             },
+             eightBitSeries(8)),
+         1, NO_IMAGE},
         {"SignedSingleBitPixels",
-         [](const std::string& dir) {
-             return editedSlice(dir, [](gdcm::DataSet& ds) {
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0100>{1}.GetAsDataElement());  // Bits Allocated
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0101>{1}.GetAsDataElement());  // Bits Stored
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0102>{0}.GetAsDataElement());  // High Bit
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0103>{1}.GetAsDataElement());  // Pixel Representation
-             });
-         },
-         1, {"Could not read image from: {path}\n"}},
+         sliceEditedBy([](gdcm::DataSet& ds) {
+             setBits(ds, 1, 1, 0);
+             ds.Replace(gdcm::Attribute<0x0028, 0x0103>{1}.GetAsDataElement());  // Pixel Representation
+         }),
+         1, NO_IMAGE},
         {"TwelveAllocatedEightStoredWithHighBitsSet",
-         [](const std::string& dir) {
-             // GDCM clears unused high bits only in 16-bit pixels.
-             return editedSlice(dir, [](gdcm::DataSet& ds) {
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0010>{2}.GetAsDataElement());  // Rows
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0011>{4}.GetAsDataElement());  // Columns
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0100>{12}.GetAsDataElement());  // Bits Allocated
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0101>{8}.GetAsDataElement());  // Bits Stored
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0102>{7}.GetAsDataElement());  // High Bit
-                 gdcm::DataElement pixels(gdcm::Tag(0x7fe0, 0x0010));  // Pixel Data
-                 pixels.SetVR(gdcm::VR::OW);
-                 pixels.SetByteValue(std::string(12, '\xff').data(), 12);
-                 ds.Replace(pixels);
-             });
-         },
-         1, {"Could not read image from: {path}\n"}},
+         // GDCM clears unused high bits only in 16-bit pixels.
+         sliceEditedBy([](gdcm::DataSet& ds) {
+             ds.Replace(gdcm::Attribute<0x0028, 0x0010>{2}.GetAsDataElement());  // Rows
+             ds.Replace(gdcm::Attribute<0x0028, 0x0011>{4}.GetAsDataElement());  // Columns
+             setBits(ds, 12, 8, 7);
+             setPixelData(ds, 12, '\xff');
+         }),
+         1, NO_IMAGE},
         {"ColourPixels",
-         [](const std::string& dir) {
-             // No MR volume; GDCM's colour conversions assert on sizes that do
-             // not fit, so colour images are not handed to its image reader.
-             SeriesOptions o;
-             o.bitsAllocated = 8;
-             o.bitsStored = 8;
-             o.highBit = 7;
-             o.value = [](unsigned x, unsigned, unsigned) { return int64_t(x); };
-             const std::string path = synthetic::writeSliceSeries(dir, o)[0];
-             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0002>{3}.GetAsDataElement());  // Samples per Pixel
+         // No MR volume; GDCM's colour conversions assert on sizes that do
+         // not fit, so colour images are not handed to its image reader.
+         sliceEditedBy(
+             [](gdcm::DataSet& ds) {
+                 setRgb(ds);
                  ds.Replace(gdcm::Attribute<0x0028, 0x0006>{0}.GetAsDataElement());  // Planar Configuration
-                 // Photometric Interpretation
-                 replaceElement(ds, gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, "RGB ", 4);
-             });
-             return path;
-         },
-         1, {"Could not read image from: {path}\n"}},
+             },
+             eightBitSeries(8)),
+         1, NO_IMAGE},
         {"SingleBitColourPixels",
-         [](const std::string& dir) {
-             return editedSlice(dir, [](gdcm::DataSet& ds) {
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0100>{1}.GetAsDataElement());  // Bits Allocated
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0101>{1}.GetAsDataElement());  // Bits Stored
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0102>{0}.GetAsDataElement());  // High Bit
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0002>{3}.GetAsDataElement());  // Samples per Pixel
-                 // Photometric Interpretation
-                 replaceElement(ds, gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, "RGB ", 4);
-             });
-         },
-         1, {"Could not read image from: {path}\n"}},
+         sliceEditedBy([](gdcm::DataSet& ds) {
+             setBits(ds, 1, 1, 0);
+             setRgb(ds);
+         }),
+         1, NO_IMAGE},
         {"EightAllocatedAsBitMaskSevenStored",
-         [](const std::string& dir) {
-             // 0x00FF allocated is read by GDCM as 8, and 8 with 7 stored asserts.
-             SeriesOptions o;
-             o.bitsAllocated = 8;
-             o.bitsStored = 8;
-             o.highBit = 7;
-             o.value = [](unsigned x, unsigned, unsigned) { return int64_t(x); };
-             const std::string path = synthetic::writeSliceSeries(dir, o)[0];
-             synthetic::editDicomFile(path, [](gdcm::DataSet& ds) {
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0100>{0x00FF}.GetAsDataElement());  // Bits Allocated
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0101>{7}.GetAsDataElement());  // Bits Stored
-                 ds.Replace(gdcm::Attribute<0x0028, 0x0102>{6}.GetAsDataElement());  // High Bit
-             });
-             return path;
-         },
-         1, {"Could not read image from: {path}\n"}},
+         // 0x00FF allocated is read by GDCM as 8, and 8 with 7 stored asserts.
+         sliceEditedBy(
+             [](gdcm::DataSet& ds) {
+                 setBits(ds, 0x00FF, 7, 6);
+             },
+             eightBitSeries(8)),
+         1, NO_IMAGE},
         {"BitsStoredTwiceFirstFewerThanEight",
          [](const std::string& dir) {
              // GDCM keeps the first of two equal tags: the 7 bits stored placed
              // ahead of the file's own 8 are what its decoder would see.
-             SeriesOptions o;
-             o.bitsAllocated = 8;
-             o.bitsStored = 8;
-             o.highBit = 7;
-             o.value = [](unsigned x, unsigned, unsigned) { return int64_t(x); };
-             const std::string path = synthetic::writeSliceSeries(dir, o)[0];
-             std::ifstream in(path, std::ios::binary);
-             std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-             in.close();
+             const std::string path = synthetic::writeSliceSeries(dir, eightBitSeries(8))[0];
+             std::string bytes = readFile(path);
              const size_t at = bytes.find(std::string("\x28\x00\x00\x01US", 6));  // Bits Allocated
              bytes.insert(at, std::string("\x28\x00\x01\x01US\x02\x00\x07\x00", 10));
              std::ofstream(path, std::ios::binary) << bytes;
              return path;
          },
-         1, {"Could not read image from: {path}\n"}},
+         1, NO_IMAGE},
         {"DataSetWithoutPreambleOrMetaHeader",
          [](const std::string& dir) {
              // Only the data set of a slice: GDCM would have to guess its encoding.
              const std::string slice = synthetic::writeSliceSeries(dir, SeriesOptions())[0];
-             std::ifstream in(slice, std::ios::binary);
-             std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             const std::string bytes = readFile(slice);
              const unsigned char* g = reinterpret_cast<const unsigned char*>(bytes.data()) + 140;
              const size_t groupLength = g[0] | g[1] << 8 | g[2] << 16 | size_t(g[3]) << 24;
              const std::string path = dir + "/bare.dcm";
@@ -471,16 +428,14 @@ std::vector<EmptyCase> emptyCases()
              fs::remove(slice);
              return path;
          },
-         1, {"Failed to read: {path}\n", "Could not read image from: {path}\n"}},
+         1, NOT_READ},
         {"AbsurdRowsAndColumns",
-         [](const std::string& dir) {
-             return editedSlice(dir, [](gdcm::DataSet& ds) {
-                 gdcm::Attribute<0x0028, 0x0010> rows = {65535};     // Rows
-                 gdcm::Attribute<0x0028, 0x0011> columns = {65535};  // Columns
-                 ds.Replace(rows.GetAsDataElement());
-                 ds.Replace(columns.GetAsDataElement());
-             });
-         },
+         sliceEditedBy([](gdcm::DataSet& ds) {
+             gdcm::Attribute<0x0028, 0x0010> rows = {65535};     // Rows
+             gdcm::Attribute<0x0028, 0x0011> columns = {65535};  // Columns
+             ds.Replace(rows.GetAsDataElement());
+             ds.Replace(columns.GetAsDataElement());
+         }),
          1, {"Import::ReadImageMetadata() {path}: its pixel data does not match its image size; "
              "nothing imported\n"}},
         {"AbsurdNumberOfFrames",
@@ -492,12 +447,10 @@ std::vector<EmptyCase> emptyCases()
          },
          1, {"Import::ReadImageMetadata() {path}: "}},
         {"NegativeNumberOfFrames",
-         [](const std::string& dir) {
-             return editedSlice(dir, [](gdcm::DataSet& ds) {
-                 gdcm::Attribute<0x0028, 0x0008> frames = {-3};  // Number of Frames
-                 ds.Replace(frames.GetAsDataElement());
-             });
-         },
+         sliceEditedBy([](gdcm::DataSet& ds) {
+             gdcm::Attribute<0x0028, 0x0008> frames = {-3};  // Number of Frames
+             ds.Replace(frames.GetAsDataElement());
+         }),
          1, {"Import::ReadImageMetadata() {path}: "}},
     };
 }

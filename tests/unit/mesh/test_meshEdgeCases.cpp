@@ -1,6 +1,8 @@
 // Building small meshes triangle by triangle: the boundary cycles they leave,
 // and the refusals with their messages.
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 
 #include "meshTestSupport.h"
 
@@ -22,6 +24,13 @@ protected:
         EXPECT_GT(face, 0) << "triangle (" << a << "," << b << "," << c << ")";
         EXPECT_TRUE(meshIsConsistent(mesh));
         return face;
+    }
+
+    // Adds triangles (a, b, c) in order, each of which must be accepted.
+    void acceptAll(std::initializer_list<std::array<VertexID, 3>> triangles)
+    {
+        for (const auto& t : triangles)
+            accept(t[0], t[1], t[2]);
     }
 
     // Adds a triangle that must be refused with exactly `lines` on standard
@@ -120,10 +129,7 @@ TEST_F(SmallMesh, DisjointTrianglesMergeIntoOneCycle)
 TEST_F(SmallMesh, ClosedFanMakesItsCentreInterior)
 {
     addVertices(7);
-    accept(1, 2, 3);
-    accept(1, 3, 4);
-    accept(1, 4, 5);
-    accept(1, 5, 2);
+    acceptAll({{1, 2, 3}, {1, 3, 4}, {1, 4, 5}, {1, 5, 2}});
     auto cycles = boundaryCycles(mesh);
     ASSERT_EQ(cycles.size(), 1u);
     EXPECT_EQ(rotatedToSmallest(cycles[0]), (std::vector<VertexID>{2, 5, 4, 3}));
@@ -198,12 +204,7 @@ TEST_P(HoleFill, TriangularHole)
 {
     // Three triangles around the hole (4, 5, 6).
     addVertices(6);
-    accept(1, 4, 6);
-    accept(2, 5, 4);
-    accept(1, 2, 4);
-    accept(2, 3, 5);
-    accept(3, 6, 5);
-    accept(3, 1, 6);
+    acceptAll({{1, 4, 6}, {2, 5, 4}, {1, 2, 4}, {2, 3, 5}, {3, 6, 5}, {3, 1, 6}});
     ASSERT_EQ(cycleCount(), 2u);
     const Mesh::Loop* hole = nullptr;
     for (const auto& entry : MeshInspector::loops(mesh))
@@ -230,9 +231,7 @@ TEST_F(SmallMesh, TetrahedronClosesOnTheOuterLoop)
 {
     // The last face fills a three-edge opening that is the outer loop itself.
     addVertices(4);
-    accept(1, 2, 3);
-    accept(1, 3, 4);
-    accept(1, 4, 2);
+    acceptAll({{1, 2, 3}, {1, 3, 4}, {1, 4, 2}});
     ASSERT_EQ(cycleCount(), 1u);
     accept(2, 4, 3);
     EXPECT_EQ(cycleCount(), 0u);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "caseName.h"
 #include "glslDefs.h"
 #include "orvoReformat.h"
 #include "orvoSurface.h"
@@ -20,12 +21,6 @@ namespace {
 
 const float POSITION_TOLERANCE_MM = 1e-3f;
 const float NORMAL_TOLERANCE = 1e-5f;
-
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
 
 // A volume (dimensions and spacing) and a mesh whose vertex records the test owns.
 struct Surface {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "orvoDataSet.h"
+#include "seriesRecord.h"
 #include "testData.h"
 
 namespace {
@@ -57,21 +58,8 @@ struct VolumeFixture {
     std::vector<UINT8> ctr;
 
     VolumeFixture(UINT32 nx, UINT32 ny, UINT32 nz, DataType type, UINT8 seed = 0)
+        : data(seriesRecord(nx, ny, nz, {0.9375f, 0.9375f, 1.5f}, type))
     {
-        data.patient = "Doe^John";
-        data.series_description = "T1";
-        data.series_UID = "1.2.3";
-        data.dim[0] = nx;
-        data.dim[1] = ny;
-        data.dim[2] = nz;
-        data.space[0] = 0.9375f;
-        data.space[1] = 0.9375f;
-        data.space[2] = 1.5f;
-        data.slope = 1;
-        data.bits_allocated = 16;
-        data.bits_stored = 12;
-        data.highbit = 11;
-        data.dtype = type;
         size_t voxels = size_t(nx) * ny * nz;
         raw.resize(voxels * dataSetBytesPerVoxel(type));
         ctr.resize(voxels * 4);

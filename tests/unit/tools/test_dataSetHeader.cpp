@@ -11,6 +11,7 @@
 
 #include "orvoDataSet.h"
 #include "sentinelHeader.h"
+#include "seriesRecord.h"
 
 namespace {
 
@@ -37,23 +38,10 @@ void expectSameHeader(const DataSetHeader& actual, const DataSetHeader& expected
 // The record of the 256 x 256 x 180 16-bit head saved in the examples.
 DCMDataType headRecord()
 {
-    DCMDataType data;
-    data.patient = "Doe^John";
-    data.series_description = "T1_MPRAGE";
-    data.series_UID = "1.2.840.1";
-    data.dim[0] = 256;
-    data.dim[1] = 256;
-    data.dim[2] = 180;
-    data.space[0] = 0.48828125f;
-    data.space[1] = 0.9375f;
-    data.space[2] = 1.5f;
+    DCMDataType data = seriesRecord(256, 256, 180, {0.48828125f, 0.9375f, 1.5f}, DATRAW_USHORT);
     data.intercept = -1024;
     data.slope = 1.5e-05f;
-    data.bits_allocated = 16;
-    data.bits_stored = 12;
-    data.highbit = 11;
     data.buffer_length = 256u * 256u * 180u * 2u;
-    data.dtype = DATRAW_USHORT;
     return data;
 }
 

@@ -8,18 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "caseName.h"
 #include "orvoReformat.h"
 
 namespace {
 
 const float NORMAL_TOLERANCE = 1e-5f;
 const float DISTANCE_TOLERANCE = 1e-6f;
-
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
 
 // A W x H painting grid drawn as text: '#' painted, '.' not.
 struct Grid {
