@@ -50,7 +50,7 @@ public:
             return false;
         if (pos < windowStart || pos + n > windowStart + window.size()) {
             windowStart = pos;
-            window.resize(static_cast<size_t>(std::min<uint64_t>(kWindow, fileSize - pos)));
+            window.resize(static_cast<size_t>(std::min<uint64_t>(std::max<size_t>(n, kReadAhead), fileSize - pos)));
             in.clear();
             in.seekg(static_cast<std::streamoff>(pos));
             in.read(reinterpret_cast<char*>(window.data()), static_cast<std::streamsize>(window.size()));
@@ -62,7 +62,11 @@ public:
     }
 
 private:
-    static constexpr size_t kWindow = 64 * 1024;
+    static constexpr size_t kWindow = 64 * 1024;  // the longest single read
+    // A window reads this much ahead: enough for the usual run of short
+    // elements, not so much that every file's header walk copies most of
+    // its pixels (Siemens headers skip over tens of kilobytes of private data).
+    static constexpr size_t kReadAhead = 8 * 1024;
     std::ifstream in;
     uint64_t fileSize = 0;
     uint64_t windowStart = 0;
