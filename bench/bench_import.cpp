@@ -217,6 +217,14 @@ void importRow(benchmark::State& state, const std::string& dir, unsigned slices,
         state.SkipWithError(("no series at " + dir + " (set ORVO_TEST_DATA)").c_str());
         return;
     }
+    // One untimed import first, as the peer reads the folder once before it
+    // is timed (on a virtual machine the first large allocation of a process
+    // is the slowest: the host backs its memory then).
+    {
+        Import warmUp(dir);
+        if (enhance)
+            Enhance enhanced(warmUp.getDataStruct(), warmUp.getWordCounts());
+    }
     uint64_t bytes = 0;
     for (auto _ : state) {
         Import import(dir);
