@@ -13,7 +13,8 @@
 # vtkDICOMImageReader; bench/peer_vtk_render.py draws the real T1 with the GPU
 # ray-cast mapper under the same virtual X server. The 2x enlargement of
 # sagittal-t1-mprage is written once per run by bench_import, so that both
-# sides read the same files.
+# sides read the same files. An import row and its VTK peer take turns, one
+# repetition each, in processes of their own.
 #
 # Environment: ORVO_BENCH_BUILD (build folder, default build-bench),
 # ORVO_BENCH_REPETITIONS (default 5), ORVO_BENCH_FILTER (a grep pattern on the
@@ -109,27 +110,56 @@ LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
 status=0
 SUMMARY="$OUT/summary.tsv"
 : >"$SUMMARY"
+# Runs benchmark $2 of program $1 ($3: under a display) for $4 repetitions,
+# writing its JSON to $5 and appending its output to $OUT/$2.log.
+run_benchmark() {
+    r_program=$1 r_name=$2 r_display=$3 r_reps=$4 r_json=$5
+    if [ "$r_program" = peer_vtk_import ]; then
+        case "$r_name" in
+        *2x) r_folder="${ORVO_BENCH_ENLARGED:-missing}" ;;
+        *) r_folder="$DATA/sagittal-t1-mprage" ;;
+        esac
+        set -- /usr/bin/python3 bench/peer_vtk_import.py "$r_name" "$r_folder" "$r_reps" "$r_json"
+    else
+        case "$r_program" in
+        *.py) set -- /usr/bin/python3 "bench/$r_program" ;;  # Debian's python, which has python3-vtk9
+        *) set -- "$BUILD/bench/$r_program" ;;
+        esac
+        set -- "$@" "--benchmark_filter=^$r_name(/|\$)" "--benchmark_repetitions=$r_reps" \
+            "--benchmark_out=$r_json" --benchmark_out_format=json --benchmark_format=console
+    fi
+    [ "$r_display" = 1 ] && set -- ./tools/with-display.sh "$@"
+    "$@" >>"$OUT/$r_name.log" 2>&1 && [ -s "$r_json" ]
+}
+
 printf '%s\n' "$ROWS" | while IFS='|' read -r label program name display peer; do
     echo "== $label ($program $name)" >&2
     json="$OUT/$name.json"
-    if [ "$program" = peer_vtk_import ]; then
-        case "$name" in
-        *2x) folder="${ORVO_BENCH_ENLARGED:-missing}" ;;
-        *) folder="$DATA/sagittal-t1-mprage" ;;
-        esac
-        set -- /usr/bin/python3 bench/peer_vtk_import.py "$name" "$folder" "$REPS" "$json"
+    if [ -s "$json" ]; then
+        ok=1  # measured already, in turns with the row it is the peer of
+    elif [ -n "${peer:-}" ] && [ ! -s "$OUT/$peer.json" ] && case "$peer" in BM_VTKRead*) true ;; *) false ;; esac; then
+        # An import row and VTK's reader take turns, one repetition each, so
+        # that both see the same moments of a busy machine: their ratio is
+        # then not a matter of which ran while a neighbour was loud.
+        ok=1
+        k=1
+        while [ "$k" -le "$REPS" ]; do
+            run_benchmark "$program" "$name" "$display" 1 "$json.$k" &&
+                run_benchmark peer_vtk_import "$peer" 0 1 "$OUT/$peer.json.$k" || ok=0
+            k=$((k + 1))
+        done
+        if [ "$ok" = 1 ]; then
+            jq -s '{benchmarks: [.[].benchmarks[]]}' "$json".* >"$json"
+            jq -s '{benchmarks: [.[].benchmarks[]]}' "$OUT/$peer.json".* >"$OUT/$peer.json"
+        fi
     else
-        case "$program" in
-        *.py) set -- /usr/bin/python3 "bench/$program" ;;  # Debian's python, which has python3-vtk9
-        *) set -- "$BUILD/bench/$program" ;;
-        esac
-        set -- "$@" "--benchmark_filter=^$name(/|\$)" "--benchmark_repetitions=$REPS" \
-            "--benchmark_out=$json" --benchmark_out_format=json --benchmark_format=console
+        ok=0
+        run_benchmark "$program" "$name" "$display" "$REPS" "$json" && ok=1
     fi
-    [ "$display" = 1 ] && set -- ./tools/with-display.sh "$@"
-    if "$@" >"$OUT/$name.log" 2>&1 && [ -s "$json" ]; then
+    if [ "$ok" = 1 ]; then
         line=$(summarise "$json")
     else
+        rm -f "$json"
         line="failed	the program failed; the end of its output is on standard error"
         tail -n 5 "$OUT/$name.log" >&2 || true
     fi
