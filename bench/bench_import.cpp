@@ -279,6 +279,9 @@ BENCHMARK(BM_ImportMPRAGE)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ImportEnhanceMPRAGE2x(benchmark::State& state) { importRow(state, enlargedDir(), 352, true); }
 BENCHMARK(BM_ImportEnhanceMPRAGE2x)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_ImportMPRAGE2x(benchmark::State& state) { importRow(state, enlargedDir(), 352, false); }
+BENCHMARK(BM_ImportMPRAGE2x)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ImportEnhanceSynthetic256x256x176(benchmark::State& state)
 {
     importRow(state, syntheticDir(), 176, true);

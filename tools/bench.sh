@@ -40,6 +40,7 @@ ROWS='Import + enhancement, sagittal-t1-mprage (176)|bench_import|BM_ImportEnhan
 Import + enhancement, 2x enlargement 512x512x352|bench_import|BM_ImportEnhanceMPRAGE2x|0|BM_VTKReadMPRAGE2x
   VTK vtkDICOMImageReader, same folder|peer_vtk_import|BM_VTKReadMPRAGE2x|0|
 Import alone, sagittal-t1-mprage|bench_import|BM_ImportMPRAGE|0|BM_VTKReadMPRAGE
+Import alone, 2x enlargement|bench_import|BM_ImportMPRAGE2x|0|BM_VTKReadMPRAGE2x
 Import up to the 3D volumes, sagittal-t1-mprage|bench_import|BM_ImportToViewsMPRAGE|0|BM_VTKReadMPRAGE
 Import + enhancement, synthetic 256x256x176|bench_import|BM_ImportEnhanceSynthetic256x256x176|0|
 Enhancement alone, 256x256x176|bench_enhance|BM_EnhanceHead16|0|
