@@ -5,18 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <iostream>
 #include <limits>
-#include <memory>
-#include <mutex>
 #include <new>
 #include <numeric>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -358,69 +353,6 @@ void foldCounts(std::vector<UINT32>& counts)
         counts[v] += counts[values + v];
     counts.resize(values);
 }
-
-// Counts slots on a second thread, behind the thread that reads them, so
-// that the counting of one slice overlaps the reading of the next: the two
-// take about as long. `count(i)` counts the i-th slot.
-class TrailingCounter {
-public:
-    explicit TrailingCounter(std::function<void(size_t)> count)
-        : count_(std::move(count)), thread_([this] { run(); })
-    {
-    }
-    ~TrailingCounter() { finish(false); }
-    TrailingCounter(const TrailingCounter&) = delete;
-    TrailingCounter& operator=(const TrailingCounter&) = delete;
-
-    // Slots 0 .. slots - 1 are ready to be counted.
-    void ready(size_t slots)
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ready_ = slots;
-        }
-        wake_.notify_one();
-    }
-
-    // Returns when every ready slot is counted (all) or at once (not all).
-    void finish(bool all)
-    {
-        if (!thread_.joinable())
-            return;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            closing_ = true;
-            abandoned_ = !all;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
-
-private:
-    void run()
-    {
-        size_t next = 0;
-        for (;;) {
-            size_t upTo;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [&] { return ready_ > next || closing_; });
-                if (abandoned_ || (closing_ && ready_ <= next))
-                    return;
-                upTo = ready_;
-            }
-            for (; next < upTo; ++next)
-                count_(next);
-        }
-    }
-
-    std::function<void(size_t)> count_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    size_t ready_ = 0;
-    bool closing_ = false, abandoned_ = false;
-    std::thread thread_;  // last: it starts once the rest is set up
-};
 
 // The median of `values` (the mean of the middle two for an even count).
 float medianOf(std::vector<float> values)
@@ -846,19 +778,8 @@ void Import::ImportSeries(const DicomFolder& folder, size_t series, const Import
     const size_t n = order.size();
     auto positionOf = [&](size_t i) { return slotsOriented && flipZ ? n - 1 - i : i; };
     // Each slice read in order is settled while its slot is in the cache: its
-    // moves within the slot, then its word counts (on a second thread, one
-    // slice behind, for a large series).
+    // moves within the slot, then its word counts.
     std::vector<char> work(slotsOriented && flipY ? nx * esize : 0);
-    auto countSlot = [&](size_t i) {
-        const char* slot = data->rawData + positionOf(i) * slotBytes;
-        if (data->dtype == DATRAW_UCHAR)
-            countWordsInto<UINT8>(wordCounts, slot, slotBytes);
-        else
-            countWordsInto<UINT16>(wordCounts, slot, slotBytes);
-    };
-    std::unique_ptr<TrailingCounter> counter;
-    if (count && data->buffer_length >= (uint64_t(16) << 20) && std::thread::hardware_concurrency() >= 2)
-        counter = std::make_unique<TrailingCounter>(countSlot);
     for (size_t i = 0; i < n; ++i) {
         const size_t index = members[order[i]];
         const size_t position = positionOf(i);
@@ -869,12 +790,11 @@ void Import::ImportSeries(const DicomFolder& folder, size_t series, const Import
             reverseWithinRows(slot, esize, nx, ny, 1);
         if (slotsOriented && flipY)
             reverseRows(slot, work.data(), esize, nx, ny, 1);
-        if (counter)
-            counter->ready(i + 1);
+        if (count && data->dtype == DATRAW_UCHAR)
+            countWordsInto<UINT8>(wordCounts, slot, slotBytes);
         else if (count)
-            countSlot(i);
+            countWordsInto<UINT16>(wordCounts, slot, slotBytes);
         if (progress && !progress(i + 1, n)) {
-            counter.reset();  // stops counting first: the buffers go next
             reportImportFailure("Import::Import() " + folder.path + ": cancelled");
             cancelled = true;
             clearRecord(data);
@@ -883,8 +803,6 @@ void Import::ImportSeries(const DicomFolder& folder, size_t series, const Import
             return;
         }
     }
-    if (counter)
-        counter->finish(true);
     if (count)
         foldCounts(wordCounts);
 

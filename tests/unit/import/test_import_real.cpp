@@ -213,11 +213,11 @@ TEST(ImportRealData, SingleTwoDimensionalFileIsOneSlice)
     EXPECT_NEAR(d->space[2], 3.2f, kMmTolerance);
 }
 
-// The 1 mm T1 is large enough to have its words counted on a second thread
-// behind the reader: the counts the enhancement takes are those of the whole
-// volume, and a cancel while both work leaves an empty record. Its voxels are
-// checked against dcm2niix's conversion in the NIfTI tests.
-TEST(ImportRealData, LargeSeriesCountsEveryWordAndCancelsWhileCounting)
+// The 1 mm T1's words are counted slice by slice as it is read: the counts
+// the enhancement takes are those of the whole volume, and a cancel part-way
+// leaves an empty record. Its voxels are checked against dcm2niix's
+// conversion in the NIfTI tests.
+TEST(ImportRealData, LargeSeriesCountsEveryWordAndCancelsPartWay)
 {
     ORVO_REQUIRE_SHARED_DATA();
     const std::string dir = sharedDataPath("sagittal-t1-mprage");
