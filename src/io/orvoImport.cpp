@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <new>
 #include <numeric>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -777,31 +779,81 @@ void Import::ImportSeries(const DicomFolder& folder, size_t series, const Import
                     data->dim[2] == data->nfiles && uint64_t(nx) * ny * esize == slotBytes;
     const size_t n = order.size();
     auto positionOf = [&](size_t i) { return slotsOriented && flipZ ? n - 1 - i : i; };
-    // Each slice read in order is settled while its slot is in the cache: its
-    // moves within the slot, then its word counts.
-    std::vector<char> work(slotsOriented && flipY ? nx * esize : 0);
-    for (size_t i = 0; i < n; ++i) {
-        const size_t index = members[order[i]];
-        const size_t position = positionOf(i);
-        ReadImageData(folder.files[index], data, static_cast<int>(position), &folder.summaries[index]);
-        parsed->release(folder.files[index]);
-        char* slot = data->rawData + position * slotBytes;
+    // Each slice read is settled while its slot is in the cache: its moves
+    // within the slot, then its word counts (into `counts`).
+    auto settle = [&](size_t i, std::vector<UINT32>& counts, std::vector<char>& work) {
+        char* slot = data->rawData + positionOf(i) * slotBytes;
         if (slotsOriented && flipX)
             reverseWithinRows(slot, esize, nx, ny, 1);
         if (slotsOriented && flipY)
             reverseRows(slot, work.data(), esize, nx, ny, 1);
         if (count && data->dtype == DATRAW_UCHAR)
-            countWordsInto<UINT8>(wordCounts, slot, slotBytes);
+            countWordsInto<UINT8>(counts, slot, slotBytes);
         else if (count)
-            countWordsInto<UINT16>(wordCounts, slot, slotBytes);
-        if (progress && !progress(i + 1, n)) {
-            reportImportFailure("Import::Import() " + folder.path + ": cancelled");
-            cancelled = true;
-            clearRecord(data);
-            data->nfiles = 0;
-            wordCounts.clear();
+            countWordsInto<UINT16>(counts, slot, slotBytes);
+    };
+    const size_t workSize = slotsOriented && flipY ? nx * esize : 0;
+    std::vector<char> work(workSize);
+
+    // A large series of plain slices is read by two threads, each settling
+    // the slices it reads (in its own cache: handed to the other processor,
+    // a slice would take longer to cross than to count). This thread takes
+    // the first half, the progress and every file that needs the decoder;
+    // the helper takes the second half's plain slices and leaves the others
+    // to this thread.
+    const bool split = slotsOriented && n >= 32 && data->buffer_length >= (uint64_t(16) << 20) &&
+                       std::thread::hardware_concurrency() >= 2;
+    const size_t half = split ? n / 2 : n;
+    std::atomic<size_t> helperDone{0};
+    std::atomic<bool> stop{false};
+    std::vector<size_t> leftOver;
+    std::vector<UINT32> helperCounts(split && count ? wordCounts.size() : 0, 0);
+    std::thread helper;
+    if (split)
+        helper = std::thread([&]() {
+            std::vector<char> helperWork(workSize);
+            for (size_t i = half; i < n && !stop.load(std::memory_order_relaxed); ++i) {
+                const size_t index = members[order[i]];
+                char* slot = data->rawData + positionOf(i) * slotBytes;
+                if (ReadNativeSlot(folder.files[index], folder.summaries[index], slot, slotBytes))
+                    settle(i, helperCounts, helperWork);
+                else
+                    leftOver.push_back(i);
+                helperDone.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+    auto readInOrder = [&](size_t i) {
+        const size_t index = members[order[i]];
+        ReadImageData(folder.files[index], data, static_cast<int>(positionOf(i)), &folder.summaries[index]);
+        parsed->release(folder.files[index]);
+        settle(i, wordCounts, work);
+    };
+    auto cancel = [&]() {
+        stop = true;
+        if (helper.joinable())
+            helper.join();
+        reportImportFailure("Import::Import() " + folder.path + ": cancelled");
+        cancelled = true;
+        clearRecord(data);
+        data->nfiles = 0;
+        wordCounts.clear();
+    };
+    for (size_t i = 0; i < half; ++i) {
+        readInOrder(i);
+        if (progress && !progress(i + 1 + helperDone.load(std::memory_order_relaxed), n)) {
+            cancel();
             return;
         }
+    }
+    if (helper.joinable())
+        helper.join();
+    for (size_t k = 0; k < helperCounts.size(); ++k)
+        wordCounts[k] += helperCounts[k];
+    for (size_t i : leftOver)
+        readInOrder(i);
+    if (split && progress && !progress(n, n)) {
+        cancel();
+        return;
     }
     if (count)
         foldCounts(wordCounts);

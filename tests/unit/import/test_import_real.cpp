@@ -213,10 +213,11 @@ TEST(ImportRealData, SingleTwoDimensionalFileIsOneSlice)
     EXPECT_NEAR(d->space[2], 3.2f, kMmTolerance);
 }
 
-// The 1 mm T1's words are counted slice by slice as it is read: the counts
-// the enhancement takes are those of the whole volume, and a cancel part-way
-// leaves an empty record. Its voxels are checked against dcm2niix's
-// conversion in the NIfTI tests.
+// The 1 mm T1 is large enough to be read by two threads, each counting the
+// words of the slices it reads: the counts the enhancement takes are those of
+// the whole volume (both threads' counts), and a cancel part-way leaves an
+// empty record. Its voxels are checked against dcm2niix's conversion in the
+// NIfTI tests.
 TEST(ImportRealData, LargeSeriesCountsEveryWordAndCancelsPartWay)
 {
     ORVO_REQUIRE_SHARED_DATA();
