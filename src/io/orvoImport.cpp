@@ -275,31 +275,33 @@ void zeroFill(UINT8* buffer, size_t bytes)
 
 // What GDCM's decoder does to native 16-bit words with fewer bits stored
 // than allocated (High Bit at the top of the stored bits): clears the unused
-// high bits, or fills them with the sign bit of signed data. Each loop is
-// branch-free, so that the compiler does it a vector at a time: it runs over
-// every voxel. Kept out of line: inlined into the reader, whose tail GCC
-// deems cold, it would be compiled for size, a word at a time.
-__attribute__((noinline)) void clearUnusedBits16(char* words, size_t count, uint32_t bitsStored, bool isSigned)
+// high bits, or fills them with the sign bit of signed data. It runs over
+// every voxel, so four words go at a time in one 64-bit integer, through
+// operations that cannot carry from one word into the next (a product of a
+// 0-or-1 flag per word by a 16-bit constant is one of them); that is fast at
+// any optimisation level, where a word-by-word loop needs the vectoriser.
+void clearUnusedBits16(char* words, size_t count, uint32_t bitsStored, bool isSigned)
 {
     if (bitsStored == 0 || bitsStored >= 16)
         return;
-    if (isSigned) {
-        const int unused = 16 - static_cast<int>(bitsStored);
-        for (size_t i = 0; i < count; ++i) {
-            uint16_t w;
-            std::memcpy(&w, words + 2 * i, 2);
-            // Up to the top, then back down with the sign bit copied along.
-            const int16_t high = static_cast<int16_t>(static_cast<uint16_t>(w << unused));
-            w = static_cast<uint16_t>(high >> unused);
-            std::memcpy(words + 2 * i, &w, 2);
-        }
-        return;
-    }
     const uint16_t keep = static_cast<uint16_t>(0xFFFFu >> (16 - bitsStored));
-    for (size_t i = 0; i < count; ++i) {
+    const uint16_t fill = static_cast<uint16_t>(~keep);
+    const uint64_t lanes = 0x0001000100010001ull;  // bit 0 of each word
+    const uint64_t keep4 = keep * lanes;
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        uint64_t x;
+        std::memcpy(&x, words + 2 * i, 8);
+        x &= keep4;
+        if (isSigned)
+            x |= ((x >> (bitsStored - 1)) & lanes) * fill;
+        std::memcpy(words + 2 * i, &x, 8);
+    }
+    for (; i < count; ++i) {
         uint16_t w;
         std::memcpy(&w, words + 2 * i, 2);
-        w = static_cast<uint16_t>(w & keep);
+        const bool negative = isSigned && (w >> (bitsStored - 1) & 1u);
+        w = static_cast<uint16_t>(negative ? (w | fill) : (w & keep));
         std::memcpy(words + 2 * i, &w, 2);
     }
 }
