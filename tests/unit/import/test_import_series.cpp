@@ -68,6 +68,9 @@ struct FormatCase {
     std::string name;
     unsigned short bitsAllocated, bitsStored, highBit, pixelRepresentation;
     bool implicitVR;
+    // A slice whose word count is not a multiple of four ends in words the
+    // reader's bit clearing takes one at a time.
+    unsigned columns = 8, rows = 6;
 };
 
 class NativePixelsTest : public testing::TestWithParam<FormatCase> {};
@@ -80,6 +83,8 @@ TEST_P(NativePixelsTest, EqualGdcmDecoding)
     o.bitsStored = c.bitsStored;
     o.highBit = c.highBit;
     o.pixelRepresentation = c.pixelRepresentation;
+    o.columns = c.columns;
+    o.rows = c.rows;
     // Every bit pattern of the allocated width, unused high bits included
     // (overlay bits, negative values).
     o.value = [](unsigned x, unsigned y, unsigned z) {
@@ -115,7 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"Eight", 8, 8, 7, 0, false},
                     FormatCase{"ThirtyTwo", 32, 32, 31, 0, false},
                     FormatCase{"Unsigned12Of16ImplicitVR", 16, 12, 11, 0, true},
-                    FormatCase{"HighBitBelowTop", 16, 12, 10, 0, false}),
+                    FormatCase{"HighBitBelowTop", 16, 12, 10, 0, false},
+                    FormatCase{"Unsigned12Of16OddSize", 16, 12, 11, 0, false, 7, 5},
+                    FormatCase{"Signed10Of16OddSize", 16, 10, 9, 1, false, 7, 5}),
     [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
 // =============================================================================
