@@ -138,9 +138,6 @@ __attribute__((target("avx2"))) size_t gatherWords16(char* raw, size_t from, siz
 template <typename T, typename Table>
 void mapWords(char* raw, size_t voxels, const Table& table)
 {
-    // A block of words at a time through a local copy: written through a char
-    // pointer, each word would otherwise make the compiler fetch the table's
-    // address again and wait for the store before the next look-up.
 #ifdef ORVO_GATHER
     // 16-bit words go through the processor's gather where it has one: a
     // third faster than one look-up at a time.
@@ -155,6 +152,9 @@ void mapWords(char* raw, size_t voxels, const Table& table)
         if (!wide.empty())
             i = gatherWords16(raw, from, to, wide.data());
 #endif
+        // Otherwise a block of words at a time through a local copy: written
+        // through a char pointer, each word would make the compiler fetch the
+        // table's address again and wait for the store before the next look-up.
         for (; i + BLOCK <= to; i += BLOCK) {
             T w[BLOCK];
             std::memcpy(w, raw + i * sizeof(T), sizeof w);
@@ -167,9 +167,8 @@ void mapWords(char* raw, size_t voxels, const Table& table)
             storeWord<T>(p, static_cast<T>(t[loadWord<T>(p)]));
         }
     };
-    // A large volume is shared with a second thread: its look-ups, not the
-    // memory, set the pace (unlike the import's reads, which a second
-    // thread only slowed).
+    // A large volume is shared with a second thread: measured against one,
+    // two map the 2x enlargement of the T1 faster.
     const size_t PARALLEL_FROM = size_t(8) << 20;  // voxels
     if (voxels < PARALLEL_FROM || std::thread::hardware_concurrency() < 2) {
         mapRange(0, voxels);
