@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <numeric>
 #include <thread>
@@ -349,6 +350,33 @@ void countWordsInto(std::vector<UINT32>& counts, const char* p, size_t bytes)
     }
 }
 
+// Indices 0 .. n-1 (slices, files) handed out from both ends, one at a time,
+// until the two ends meet: each index goes to exactly one taker.
+class BothEnds {
+public:
+    explicit BothEnds(size_t n) : next(0), last(n) {}
+    bool takeFirst(size_t* i)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        if (next == last)
+            return false;
+        *i = next++;
+        return true;
+    }
+    bool takeLast(size_t* i)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        if (next == last)
+            return false;
+        *i = --last;
+        return true;
+    }
+
+private:
+    std::mutex m;
+    size_t next, last;  // the unclaimed slices are [next, last)
+};
+
 // Folds the two halves of a table of countWordsInto into one.
 void foldCounts(std::vector<UINT32>& counts)
 {
@@ -580,22 +608,45 @@ DicomFolder scanDICOMDirectory(const std::string& path, const ImportProgress& pr
         reportImportFailure("Import::Import() " + path + " does not exist on the system!");
         return folder;
     }
-    for (size_t i = 0; i < listed.size(); ++i) {
-        const std::string& name = listed[i];
-        DicomFileSummary summary;
-        if (summariseDicomFile(name, &summary) == GdcmParse::Unsafe)
+    // The headers of a large folder are walked by two threads, from either end.
+    const size_t n = listed.size();
+    std::vector<DicomFileSummary> summaries(n);
+    std::vector<GdcmParse> parses(n);
+    BothEnds claims(n);
+    std::atomic<size_t> helperDone{0};
+    std::atomic<bool> stop{false};
+    std::thread helper;
+    if (n >= 32 && std::thread::hardware_concurrency() >= 2)
+        helper = std::thread([&]() {
+            size_t i;
+            while (!stop.load(std::memory_order_relaxed) && claims.takeLast(&i)) {
+                parses[i] = summariseDicomFile(listed[i], &summaries[i]);
+                helperDone.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+    size_t i, mine = 0;
+    while (claims.takeFirst(&i)) {
+        parses[i] = summariseDicomFile(listed[i], &summaries[i]);
+        ++mine;
+        if (progress && !progress(mine + helperDone.load(std::memory_order_relaxed), n)) {
+            stop = true;
+            if (helper.joinable())
+                helper.join();
+            folder.cancelled = true;
+            return folder;
+        }
+    }
+    if (helper.joinable())
+        helper.join();
+    for (size_t k = 0; k < n; ++k) {
+        const std::string& name = listed[k];
+        if (parses[k] == GdcmParse::Unsafe)
             reportImportFailure("Import::Import() " + name + " cannot be read as DICOM; skipped");
-        else if (!summary.hasPixelData || summary.rows == 0 || summary.columns == 0)
+        else if (!summaries[k].hasPixelData || summaries[k].rows == 0 || summaries[k].columns == 0)
             reportImportFailure("Import::Import() " + name + " is no DICOM image; skipped");
         else {
             folder.files.push_back(name);
-            folder.summaries.push_back(std::move(summary));
-        }
-        if (progress && !progress(i + 1, listed.size())) {
-            folder.cancelled = true;
-            folder.files.clear();
-            folder.summaries.clear();
-            return folder;
+            folder.summaries.push_back(std::move(summaries[k]));
         }
     }
     for (size_t i = 0; i < folder.files.size(); ++i) {
@@ -799,13 +850,15 @@ void Import::ImportSeries(const DicomFolder& folder, size_t series, const Import
 
     // A large series of plain slices is read by two threads, each settling
     // the slices it reads (in its own cache: handed to the other processor,
-    // a slice would take longer to cross than to count). This thread takes
-    // the first half, the progress and every file that needs the decoder;
-    // the helper takes the second half's plain slices and leaves the others
-    // to this thread.
+    // a slice would take longer to cross than to count). This thread works
+    // from the first slice up, with the progress and every file that needs
+    // the decoder; the helper works from the last slice down and leaves the
+    // files it cannot read plainly to this thread. They meet wherever they
+    // meet: halves fixed in advance left one thread idle for a quarter of
+    // the read whenever the other was held up.
     const bool split = slotsOriented && n >= 32 && data->buffer_length >= (uint64_t(16) << 20) &&
                        std::thread::hardware_concurrency() >= 2;
-    const size_t half = split ? n / 2 : n;
+    BothEnds claims(n);
     std::atomic<size_t> helperDone{0};
     std::atomic<bool> stop{false};
     std::vector<size_t> leftOver;
@@ -814,7 +867,8 @@ void Import::ImportSeries(const DicomFolder& folder, size_t series, const Import
     if (split)
         helper = std::thread([&]() {
             std::vector<char> helperWork(workSize);
-            for (size_t i = half; i < n && !stop.load(std::memory_order_relaxed); ++i) {
+            size_t i;
+            while (!stop.load(std::memory_order_relaxed) && claims.takeLast(&i)) {
                 const size_t index = members[order[i]];
                 char* slot = data->rawData + positionOf(i) * slotBytes;
                 if (ReadNativeSlot(folder.files[index], folder.summaries[index], slot, slotBytes))
@@ -840,9 +894,11 @@ void Import::ImportSeries(const DicomFolder& folder, size_t series, const Import
         data->nfiles = 0;
         wordCounts.clear();
     };
-    for (size_t i = 0; i < half; ++i) {
+    size_t i, mine = 0;
+    while (claims.takeFirst(&i)) {
         readInOrder(i);
-        if (progress && !progress(i + 1 + helperDone.load(std::memory_order_relaxed), n)) {
+        ++mine;
+        if (progress && !progress(mine + helperDone.load(std::memory_order_relaxed), n)) {
             cancel();
             return;
         }
@@ -851,8 +907,8 @@ void Import::ImportSeries(const DicomFolder& folder, size_t series, const Import
         helper.join();
     for (size_t k = 0; k < helperCounts.size(); ++k)
         wordCounts[k] += helperCounts[k];
-    for (size_t i : leftOver)
-        readInOrder(i);
+    for (size_t k : leftOver)
+        readInOrder(k);
     if (split && progress && !progress(n, n)) {
         cancel();
         return;

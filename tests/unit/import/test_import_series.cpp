@@ -300,6 +300,54 @@ TEST(ImportProgressTest, CountsFilesAndCancelLeavesNothing)
     importtest::expectEmptyRecord(cancelled.getDataStruct());
 }
 
+// A series large enough to be read by two threads, with files only the
+// decoder reads scattered through it (the helper leaves those to the first
+// thread): every slice lands in its own slot, the word counts cover every
+// voxel once, the progress reaches the whole and a cancel midway leaves nothing.
+TEST(ImportProgressTest, TwoReadersPlaceEverySliceAndCancel)
+{
+    SeriesOptions o;
+    o.columns = 512;
+    o.rows = 512;
+    o.slices = 40;  // 20 MiB of voxels
+    o.value = [](unsigned x, unsigned y, unsigned z) { return int64_t((x * 7 + y * 3 + z * 101) & 0xFFF); };
+    const std::string dir = makeScratchDir("two-readers");
+    const std::vector<std::string> paths = synthetic::writeSliceSeries(dir, o);
+    ASSERT_EQ(paths.size(), o.slices);
+    for (unsigned z : {1u, 17u, 30u, 38u})
+        ASSERT_TRUE(rewriteWithSyntax(paths[z], gdcm::TransferSyntax::RLELossless));
+    const DicomFolder folder = scanDICOMDirectory(dir);
+    ASSERT_EQ(folder.series.size(), 1u);
+
+    std::vector<size_t> seen;
+    Import whole(folder, 0, [&seen](size_t done, size_t total) {
+        EXPECT_EQ(total, 40u);
+        seen.push_back(done);
+        return true;
+    });
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), 40u);
+    const DCMDataType* d = whole.getDataStruct();
+    ASSERT_EQ(d->dim[2], o.slices);
+    for (unsigned z = 0; z < o.slices; ++z) {
+        const std::vector<char> expected = gdcmDecode(paths[z]);
+        ASSERT_EQ(d->buffer_length, expected.size() * o.slices);
+        EXPECT_EQ(std::memcmp(d->rawData + z * expected.size(), expected.data(), expected.size()), 0)
+            << "slice " << z;
+    }
+    std::vector<UINT32> counts(65536, 0);
+    for (size_t i = 0; i < d->buffer_length / 2; ++i)
+        ++counts[importtest::element(d, i)];
+    EXPECT_EQ(whole.getWordCounts(), counts);
+
+    testing::internal::CaptureStderr();
+    Import cancelled(folder, 0, [](size_t done, size_t) { return done < 10; });
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(cancelled.wasCancelled());
+    importtest::expectEmptyRecord(cancelled.getDataStruct());
+}
+
 // =============================================================================
 // Packed 12-bit pixels
 // =============================================================================
