@@ -1,6 +1,7 @@
 #include "orvoEnhance.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -168,14 +169,22 @@ void mapWords(char* raw, size_t voxels, const Table& table)
         }
     };
     // A large volume is shared with a second thread: measured against one,
-    // two map the 2x enlargement of the T1 faster.
+    // two map the 2x enlargement of the T1 faster. They take blocks in turn
+    // rather than a half each, so that neither waits long for the other when
+    // one of them is held up.
     const size_t PARALLEL_FROM = size_t(8) << 20;  // voxels
     if (voxels < PARALLEL_FROM || std::thread::hardware_concurrency() < 2) {
         mapRange(0, voxels);
         return;
     }
-    std::thread helper(mapRange, voxels / 2, voxels);
-    mapRange(0, voxels / 2);
+    const size_t CHUNK = size_t(1) << 18;  // voxels a take
+    std::atomic<size_t> next{0};
+    auto mapChunks = [&]() {
+        for (size_t from; (from = next.fetch_add(CHUNK)) < voxels;)
+            mapRange(from, std::min(voxels, from + CHUNK));
+    };
+    std::thread helper(mapChunks);
+    mapChunks();
     helper.join();
 }
 

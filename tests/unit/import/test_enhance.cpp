@@ -312,6 +312,9 @@ std::vector<ModelCase> modelCases()
         {"WordsSixteenStoredFraction", DATRAW_USHORT, 16, 16, 15, 0.3f, 0.6f, 65536, 100000},
         {"WordsBigEndian", DATRAW_USHORT, 16, 12, 7, 2, 10, 65536, 100000},
         {"WordsWrapAboveTop", DATRAW_USHORT, 16, 16, 15, 3, 5000, 65536, 100000},
+        // Large enough to be mapped by two threads taking blocks in turn; the
+        // count ends in a part block and a tail shorter than one gather.
+        {"WordsTwoThreads", DATRAW_USHORT, 16, 12, 11, 1, 0, 4096, 9000013},
     };
 }
 
