@@ -654,14 +654,9 @@ DicomFolder scanDICOMDirectory(const std::string& path, const ImportProgress& pr
         auto same = [&s](const DicomSeriesInfo& info) { return info.uid == s.seriesUID; };
         auto it = std::find_if(folder.series.begin(), folder.series.end(), same);
         if (it == folder.series.end()) {
-            DicomSeriesInfo info;
-            info.uid = s.seriesUID;
-            info.hasNumber = s.hasSeriesNumber;
-            info.number = s.seriesNumber;
-            info.description = s.seriesDescription;
-            info.columns = s.columns;
-            info.rows = s.rows;
-            folder.series.push_back(info);
+            // Described by its first file.
+            folder.series.push_back(DicomSeriesInfo{s.seriesUID, s.hasSeriesNumber, s.seriesNumber,
+                                                    s.seriesDescription, s.columns, s.rows, {}});
             it = folder.series.end() - 1;
         }
         it->files.push_back(i);

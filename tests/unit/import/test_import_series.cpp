@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -274,6 +275,33 @@ TEST(SeveralSeries, ScanGroupsByUidAndEachImportsAlone)
 // Progress and cancelling
 // =============================================================================
 
+// An import of the folder's one series, with the file counts its progress reported.
+struct ReportedImport {
+    std::vector<size_t> seen;
+    std::unique_ptr<Import> import;
+};
+
+ReportedImport importReporting(const DicomFolder& folder, size_t total)
+{
+    ReportedImport r;
+    r.import = std::make_unique<Import>(folder, 0, [&r, total](size_t done, size_t all) {
+        EXPECT_EQ(all, total);
+        r.seen.push_back(done);
+        return true;
+    });
+    return r;
+}
+
+// A cancel once `stopAt` files are read leaves no volume.
+void expectCancelLeavesNothing(const DicomFolder& folder, size_t stopAt)
+{
+    testing::internal::CaptureStderr();
+    Import cancelled(folder, 0, [stopAt](size_t done, size_t) { return done < stopAt; });
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(cancelled.wasCancelled());
+    importtest::expectEmptyRecord(cancelled.getDataStruct());
+}
+
 TEST(ImportProgressTest, CountsFilesAndCancelLeavesNothing)
 {
     SeriesOptions o;
@@ -283,21 +311,11 @@ TEST(ImportProgressTest, CountsFilesAndCancelLeavesNothing)
     const DicomFolder folder = scanDICOMDirectory(dir);
     ASSERT_EQ(folder.series.size(), 1u);
 
-    std::vector<size_t> seen;
-    Import whole(folder, 0, [&seen](size_t done, size_t total) {
-        EXPECT_EQ(total, 6u);
-        seen.push_back(done);
-        return true;
-    });
-    EXPECT_EQ(seen, (std::vector<size_t>{1, 2, 3, 4, 5, 6}));
-    EXPECT_FALSE(whole.wasCancelled());
-    EXPECT_EQ(whole.getDataStruct()->dim[2], 6u);
-
-    testing::internal::CaptureStderr();
-    Import cancelled(folder, 0, [](size_t done, size_t) { return done < 3; });
-    testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(cancelled.wasCancelled());
-    importtest::expectEmptyRecord(cancelled.getDataStruct());
+    const ReportedImport whole = importReporting(folder, 6);
+    EXPECT_EQ(whole.seen, (std::vector<size_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_FALSE(whole.import->wasCancelled());
+    EXPECT_EQ(whole.import->getDataStruct()->dim[2], 6u);
+    expectCancelLeavesNothing(folder, 3);
 }
 
 // A series large enough to be read by two threads, with files only the
@@ -319,16 +337,11 @@ TEST(ImportProgressTest, TwoReadersPlaceEverySliceAndCancel)
     const DicomFolder folder = scanDICOMDirectory(dir);
     ASSERT_EQ(folder.series.size(), 1u);
 
-    std::vector<size_t> seen;
-    Import whole(folder, 0, [&seen](size_t done, size_t total) {
-        EXPECT_EQ(total, 40u);
-        seen.push_back(done);
-        return true;
-    });
-    ASSERT_FALSE(seen.empty());
-    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-    EXPECT_EQ(seen.back(), 40u);
-    const DCMDataType* d = whole.getDataStruct();
+    const ReportedImport whole = importReporting(folder, 40);
+    ASSERT_FALSE(whole.seen.empty());
+    EXPECT_TRUE(std::is_sorted(whole.seen.begin(), whole.seen.end()));
+    EXPECT_EQ(whole.seen.back(), 40u);
+    const DCMDataType* d = whole.import->getDataStruct();
     ASSERT_EQ(d->dim[2], o.slices);
     for (unsigned z = 0; z < o.slices; ++z) {
         const std::vector<char> expected = gdcmDecode(paths[z]);
@@ -339,13 +352,8 @@ TEST(ImportProgressTest, TwoReadersPlaceEverySliceAndCancel)
     std::vector<UINT32> counts(65536, 0);
     for (size_t i = 0; i < d->buffer_length / 2; ++i)
         ++counts[importtest::element(d, i)];
-    EXPECT_EQ(whole.getWordCounts(), counts);
-
-    testing::internal::CaptureStderr();
-    Import cancelled(folder, 0, [](size_t done, size_t) { return done < 10; });
-    testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(cancelled.wasCancelled());
-    importtest::expectEmptyRecord(cancelled.getDataStruct());
+    EXPECT_EQ(whole.import->getWordCounts(), counts);
+    expectCancelLeavesNothing(folder, 10);
 }
 
 // =============================================================================
