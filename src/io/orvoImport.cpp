@@ -374,8 +374,38 @@ public:
 
 private:
     std::mutex m;
-    size_t next, last;  // the unclaimed slices are [next, last)
+    size_t next, last;  // the unclaimed indices are [next, last)
 };
+
+// Calls `front(i, helperDone)` on this thread for i = 0, 1, ... and, when
+// `helped`, `back(i)` on a second thread for i = n-1, n-2, ..., until the
+// two meet, so that each index is done once. `helperDone` is how many the
+// second thread has finished. `front` returns false to stop both; the
+// result is then false.
+template <typename Front, typename Back>
+bool fromBothEnds(size_t n, bool helped, Front front, Back back)
+{
+    BothEnds claims(n);
+    std::atomic<size_t> helperDone{0};
+    std::atomic<bool> stop{false};
+    std::thread helper;
+    if (helped)
+        helper = std::thread([&]() {
+            size_t i;
+            while (!stop.load(std::memory_order_relaxed) && claims.takeLast(&i)) {
+                back(i);
+                helperDone.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+    bool going = true;
+    size_t i;
+    while (going && claims.takeFirst(&i))
+        going = front(i, helperDone.load(std::memory_order_relaxed));
+    stop = !going;
+    if (helper.joinable())
+        helper.join();
+    return going;
+}
 
 // Folds the two halves of a table of countWordsInto into one.
 void foldCounts(std::vector<UINT32>& counts)
@@ -612,32 +642,19 @@ DicomFolder scanDICOMDirectory(const std::string& path, const ImportProgress& pr
     const size_t n = listed.size();
     std::vector<DicomFileSummary> summaries(n);
     std::vector<GdcmParse> parses(n);
-    BothEnds claims(n);
-    std::atomic<size_t> helperDone{0};
-    std::atomic<bool> stop{false};
-    std::thread helper;
-    if (n >= 32 && std::thread::hardware_concurrency() >= 2)
-        helper = std::thread([&]() {
-            size_t i;
-            while (!stop.load(std::memory_order_relaxed) && claims.takeLast(&i)) {
-                parses[i] = summariseDicomFile(listed[i], &summaries[i]);
-                helperDone.fetch_add(1, std::memory_order_relaxed);
-            }
-        });
-    size_t i, mine = 0;
-    while (claims.takeFirst(&i)) {
-        parses[i] = summariseDicomFile(listed[i], &summaries[i]);
-        ++mine;
-        if (progress && !progress(mine + helperDone.load(std::memory_order_relaxed), n)) {
-            stop = true;
-            if (helper.joinable())
-                helper.join();
-            folder.cancelled = true;
-            return folder;
-        }
+    auto walk = [&](size_t i) { parses[i] = summariseDicomFile(listed[i], &summaries[i]); };
+    size_t mine = 0;
+    const bool whole = fromBothEnds(
+        n, n >= 32 && std::thread::hardware_concurrency() >= 2,
+        [&](size_t i, size_t helperDone) {
+            walk(i);
+            return !progress || progress(++mine + helperDone, n);
+        },
+        walk);
+    if (!whole) {
+        folder.cancelled = true;
+        return folder;
     }
-    if (helper.joinable())
-        helper.join();
     for (size_t k = 0; k < n; ++k) {
         const std::string& name = listed[k];
         if (parses[k] == GdcmParse::Unsafe)
@@ -853,26 +870,9 @@ void Import::ImportSeries(const DicomFolder& folder, size_t series, const Import
     // the read whenever the other was held up.
     const bool split = slotsOriented && n >= 32 && data->buffer_length >= (uint64_t(16) << 20) &&
                        std::thread::hardware_concurrency() >= 2;
-    BothEnds claims(n);
-    std::atomic<size_t> helperDone{0};
-    std::atomic<bool> stop{false};
     std::vector<size_t> leftOver;
     std::vector<UINT32> helperCounts(split && count ? wordCounts.size() : 0, 0);
-    std::thread helper;
-    if (split)
-        helper = std::thread([&]() {
-            std::vector<char> helperWork(workSize);
-            size_t i;
-            while (!stop.load(std::memory_order_relaxed) && claims.takeLast(&i)) {
-                const size_t index = members[order[i]];
-                char* slot = data->rawData + positionOf(i) * slotBytes;
-                if (ReadNativeSlot(folder.files[index], folder.summaries[index], slot, slotBytes))
-                    settle(i, helperCounts, helperWork);
-                else
-                    leftOver.push_back(i);
-                helperDone.fetch_add(1, std::memory_order_relaxed);
-            }
-        });
+    std::vector<char> helperWork(split ? workSize : 0);
     auto readInOrder = [&](size_t i) {
         const size_t index = members[order[i]];
         ReadImageData(folder.files[index], data, static_cast<int>(positionOf(i)), &folder.summaries[index]);
@@ -880,26 +880,31 @@ void Import::ImportSeries(const DicomFolder& folder, size_t series, const Import
         settle(i, wordCounts, work);
     };
     auto cancel = [&]() {
-        stop = true;
-        if (helper.joinable())
-            helper.join();
         reportImportFailure("Import::Import() " + folder.path + ": cancelled");
         cancelled = true;
         clearRecord(data);
         data->nfiles = 0;
         wordCounts.clear();
     };
-    size_t i, mine = 0;
-    while (claims.takeFirst(&i)) {
-        readInOrder(i);
-        ++mine;
-        if (progress && !progress(mine + helperDone.load(std::memory_order_relaxed), n)) {
-            cancel();
-            return;
-        }
+    size_t mine = 0;
+    const bool whole = fromBothEnds(
+        n, split,
+        [&](size_t i, size_t helperDone) {
+            readInOrder(i);
+            return !progress || progress(++mine + helperDone, n);
+        },
+        [&](size_t i) {
+            const size_t index = members[order[i]];
+            char* slot = data->rawData + positionOf(i) * slotBytes;
+            if (ReadNativeSlot(folder.files[index], folder.summaries[index], slot, slotBytes))
+                settle(i, helperCounts, helperWork);
+            else
+                leftOver.push_back(i);
+        });
+    if (!whole) {
+        cancel();
+        return;
     }
-    if (helper.joinable())
-        helper.join();
     for (size_t k = 0; k < helperCounts.size(); ++k)
         wordCounts[k] += helperCounts[k];
     for (size_t k : leftOver)
