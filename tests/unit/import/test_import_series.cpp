@@ -42,6 +42,18 @@ std::vector<char> gdcmDecode(const std::string& path)
     return pixels;
 }
 
+// Every slot of `d` holds GDCM's decoding of the file of the same index.
+void expectSlotsAsGdcmDecodes(const DCMDataType* d, const std::vector<std::string>& paths)
+{
+    for (size_t z = 0; z < paths.size(); ++z) {
+        const std::vector<char> expected = gdcmDecode(paths[z]);
+        ASSERT_FALSE(expected.empty());
+        ASSERT_EQ(d->buffer_length, expected.size() * paths.size());
+        EXPECT_EQ(std::memcmp(d->rawData + z * expected.size(), expected.data(), expected.size()), 0)
+            << "slice " << z;
+    }
+}
+
 bool rewriteWithSyntax(const std::string& path, gdcm::TransferSyntax::TSType syntax)
 {
     gdcm::ImageReader reader;
@@ -102,13 +114,7 @@ TEST_P(NativePixelsTest, EqualGdcmDecoding)
     auto im = importPath(dir);
     const DCMDataType* d = im.data;
     ASSERT_EQ(d->dim[2], o.slices);
-    for (unsigned z = 0; z < o.slices; ++z) {
-        const std::vector<char> expected = gdcmDecode(paths[z]);
-        ASSERT_FALSE(expected.empty());
-        ASSERT_EQ(d->buffer_length, expected.size() * o.slices);
-        EXPECT_EQ(std::memcmp(d->rawData + z * expected.size(), expected.data(), expected.size()), 0)
-            << "slice " << z;
-    }
+    expectSlotsAsGdcmDecodes(d, paths);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -343,12 +349,7 @@ TEST(ImportProgressTest, TwoReadersPlaceEverySliceAndCancel)
     EXPECT_EQ(whole.seen.back(), 40u);
     const DCMDataType* d = whole.import->getDataStruct();
     ASSERT_EQ(d->dim[2], o.slices);
-    for (unsigned z = 0; z < o.slices; ++z) {
-        const std::vector<char> expected = gdcmDecode(paths[z]);
-        ASSERT_EQ(d->buffer_length, expected.size() * o.slices);
-        EXPECT_EQ(std::memcmp(d->rawData + z * expected.size(), expected.data(), expected.size()), 0)
-            << "slice " << z;
-    }
+    expectSlotsAsGdcmDecodes(d, paths);
     std::vector<UINT32> counts(65536, 0);
     for (size_t i = 0; i < d->buffer_length / 2; ++i)
         ++counts[importtest::element(d, i)];
