@@ -377,13 +377,13 @@ private:
     size_t next, last;  // the unclaimed indices are [next, last)
 };
 
-// Calls `front(i, helperDone)` on this thread for i = 0, 1, ... and, when
-// `helped`, `back(i)` on a second thread for i = n-1, n-2, ..., until the
-// two meet, so that each index is done once. `helperDone` is how many the
-// second thread has finished. `front` returns false to stop both; the
-// result is then false.
+// Calls `front(i)` on this thread for i = 0, 1, ... and, when `helped`,
+// `back(i)` on a second thread for i = n-1, n-2, ..., until the two meet, so
+// that each index is done once. After each of its own, this thread reports
+// how many both have done; a `progress` that returns false stops both, and
+// the result is then false.
 template <typename Front, typename Back>
-bool fromBothEnds(size_t n, bool helped, Front front, Back back)
+bool fromBothEnds(size_t n, bool helped, const ImportProgress& progress, Front front, Back back)
 {
     BothEnds claims(n);
     std::atomic<size_t> helperDone{0};
@@ -398,9 +398,11 @@ bool fromBothEnds(size_t n, bool helped, Front front, Back back)
             }
         });
     bool going = true;
-    size_t i;
-    while (going && claims.takeFirst(&i))
-        going = front(i, helperDone.load(std::memory_order_relaxed));
+    size_t i, mine = 0;
+    while (going && claims.takeFirst(&i)) {
+        front(i);
+        going = !progress || progress(++mine + helperDone.load(std::memory_order_relaxed), n);
+    }
     stop = !going;
     if (helper.joinable())
         helper.join();
@@ -643,14 +645,7 @@ DicomFolder scanDICOMDirectory(const std::string& path, const ImportProgress& pr
     std::vector<DicomFileSummary> summaries(n);
     std::vector<GdcmParse> parses(n);
     auto walk = [&](size_t i) { parses[i] = summariseDicomFile(listed[i], &summaries[i]); };
-    size_t mine = 0;
-    const bool whole = fromBothEnds(
-        n, n >= 32 && std::thread::hardware_concurrency() >= 2,
-        [&](size_t i, size_t helperDone) {
-            walk(i);
-            return !progress || progress(++mine + helperDone, n);
-        },
-        walk);
+    const bool whole = fromBothEnds(n, n >= 32 && std::thread::hardware_concurrency() >= 2, progress, walk, walk);
     if (!whole) {
         folder.cancelled = true;
         return folder;
@@ -886,13 +881,8 @@ void Import::ImportSeries(const DicomFolder& folder, size_t series, const Import
         data->nfiles = 0;
         wordCounts.clear();
     };
-    size_t mine = 0;
     const bool whole = fromBothEnds(
-        n, split,
-        [&](size_t i, size_t helperDone) {
-            readInOrder(i);
-            return !progress || progress(++mine + helperDone, n);
-        },
+        n, split, progress, readInOrder,
         [&](size_t i) {
             const size_t index = members[order[i]];
             char* slot = data->rawData + positionOf(i) * slotBytes;
